@@ -1,0 +1,46 @@
+// The few operating-system services that the portable modules need. One Win32
+// implementation serves the deliverables; a POSIX one serves native test builds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct LocalDateTime {
+    int year, month, day, hour, minute, second;
+};
+
+struct ListedFile {
+    std::string name; // the file name alone, without its directory
+    bool isDirectory;
+    bool isHidden;
+    bool isSystem;
+    bool isReadOnly;
+};
+
+// Executable's directory without a trailing separator (a drive root keeps it); "" when unknown.
+std::string platformExecutableDirectory();
+std::string platformWorkingDirectory();
+
+// Seconds from an arbitrary origin, sub-millisecond resolution; only differences mean anything.
+double platformSecondsCounter();
+LocalDateTime platformLocalDateTime();
+void platformSleepMilliseconds(int milliseconds);
+
+bool platformIsRegularFile(const std::string& path);
+bool platformMakeDirectory(const std::string& path);
+// Entries matching a wildcard pattern such as "dir/*.json", in the order the system lists them.
+std::vector<ListedFile> platformListFiles(const std::string& pattern);
+bool platformDeleteFile(const std::string& path);
+// Fails when the destination exists.
+bool platformRenameFile(const std::string& from, const std::string& to);
+// Replaces the destination in one atomic step, written through to disk.
+bool platformReplaceFile(const std::string& from, const std::string& to);
+// A new name for an existing file's contents (a hard link, else a copy); fails when `to` exists.
+bool platformLinkOrCopyFile(const std::string& from, const std::string& to);
+// Writes the bytes to a new or truncated file and flushes them to the disk before returning.
+bool platformWriteFileDurably(const std::string& path, const std::string& bytes);
+
+// The console window that the process had at entry: returns false when there is none.
+bool platformHasConsoleWindow();
+// Detaches the process from its console: 1 on success, 0 on failure.
+int platformFreeConsole();
