@@ -1,0 +1,15 @@
+// Helpers shared by the microcode compilers, and the command-text normaliser.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+std::string getMicrocodeField(const std::string& line, int n);
+int32_t parseBoundedNumber(const std::string& text, int64_t maximum);
+uint32_t parseRgbColor(const std::string& text);
+std::string normalizeCommandText(const std::string& text);
+
+// Blanks (code 32 only) removed at both ends.
+std::string trimBlanks(const std::string& text);
+// The letters a to z become A to Z; nothing else changes.
+std::string upperCaseAscii(const std::string& text);
