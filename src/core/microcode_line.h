@@ -13,3 +13,10 @@ std::string normalizeCommandText(const std::string& text);
 std::string trimBlanks(const std::string& text);
 // The letters a to z become A to Z; nothing else changes.
 std::string upperCaseAscii(const std::string& text);
+
+#include <vector>
+
+// Reads a microcode file's lines as the shared syntax defines them: split at LF
+// (a CR before it dropped), trimmed, empty and "#" lines left out. False when
+// the file cannot be opened.
+bool readMicrocodeLines(const std::string& path, std::vector<std::string>& lines);
