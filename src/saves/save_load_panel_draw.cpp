@@ -35,11 +35,12 @@ void drawSlotField(int32_t x, int32_t w, double now) {
 
     const int32_t start = slotFieldWindowStart();
     const std::string& field = liveGame.slotField;
-    const std::string visible =
-        start < static_cast<int32_t>(field.size()) ? field.substr(start, SlotFieldVisibleChars)
-                                                  : "";
+    const std::string visible = start < static_cast<int32_t>(field.size())
+                                    ? field.substr(start, SlotFieldVisibleChars)
+                                    : "";
     if (liveGame.outputSelectionActive == 0 && liveGame.inputAnchor != liveGame.inputEnd) {
-        const int64_t a = std::max<int64_t>(std::min(liveGame.inputAnchor, liveGame.inputEnd), start);
+        const int64_t a =
+            std::max<int64_t>(std::min(liveGame.inputAnchor, liveGame.inputEnd), start);
         const int64_t b = std::min<int64_t>(std::max(liveGame.inputAnchor, liveGame.inputEnd),
                                             int64_t{start} + SlotFieldVisibleChars);
         if (b > a) {
@@ -99,4 +100,6 @@ void drawSaveLoadPanelAt(double now) {
     drawButton(x + 352, 561, 74, "Close");
 }
 
-void drawSaveLoadPanel() { drawSaveLoadPanelAt(timerSeconds()); }
+void drawSaveLoadPanel() {
+    drawSaveLoadPanelAt(timerSeconds());
+}

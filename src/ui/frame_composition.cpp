@@ -77,8 +77,8 @@ void drawCommandLine(double now) {
     if (liveGame.outputSelectionActive == 0 && liveGame.inputAnchor != liveGame.inputEnd &&
         !onPanel) {
         const int64_t lo = std::max(std::min(liveGame.inputAnchor, liveGame.inputEnd), offset);
-        const int64_t hi =
-            std::min<int64_t>(std::max(liveGame.inputAnchor, liveGame.inputEnd), int64_t{offset} + chars);
+        const int64_t hi = std::min<int64_t>(std::max(liveGame.inputAnchor, liveGame.inputEnd),
+                                             int64_t{offset} + chars);
         if (lo < hi) {
             const int32_t x0 = measureTextWidth2x("> " + safeSubstr(window, 0, lo - offset));
             const int32_t x1 = measureTextWidth2x("> " + safeSubstr(window, 0, hi - offset));

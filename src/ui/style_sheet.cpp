@@ -8,12 +8,12 @@ StyleSheet styleSheet;
 ScreenLayout screenLayout;
 
 const char* const styleColorNames[StyleColorCount] = {
-    "BACKGROUND", "SCREEN", "SCREEN_BORDER", "FOREGROUND", "COMMAND", "COMMAND_BORDER",
-    "BUTTON",     "BUTTON_BORDER", "HUD",    "PANEL",      "PANEL_BORDER", "OVERLAY",
+    "BACKGROUND", "SCREEN",        "SCREEN_BORDER", "FOREGROUND", "COMMAND",      "COMMAND_BORDER",
+    "BUTTON",     "BUTTON_BORDER", "HUD",           "PANEL",      "PANEL_BORDER", "OVERLAY",
 };
 
 const char* const styleMetricNames[StyleMetricCount] = {
-    "GAME_PADDING", "SCREEN_BORDER", "SCREEN_PADDING", "ENTRY_GAP",  "ENTRY_MARGIN",
+    "GAME_PADDING", "SCREEN_BORDER", "SCREEN_PADDING", "ENTRY_GAP", "ENTRY_MARGIN",
     "HUD_MARGIN",   "ENTRY_HEIGHT",  "HUD_HEIGHT",     "MAX_WIDTH", "PANEL_WIDTH",
 };
 

@@ -65,8 +65,12 @@ extern const char* const styleMetricNames[StyleMetricCount];
 bool compileStyleMicrocode(const std::string& path);
 
 // Shorthands for the drawing code.
-inline uint32_t styleColor(StyleColor c) { return styleSheet.colors[c]; }
-inline int32_t styleMetric(StyleMetric m) { return styleSheet.metrics[m]; }
+inline uint32_t styleColor(StyleColor c) {
+    return styleSheet.colors[c];
+}
+inline int32_t styleMetric(StyleMetric m) {
+    return styleSheet.metrics[m];
+}
 
 // The output pane's inner width: the wrap width of the pane text.
 inline int32_t outputWrapWidth() {

@@ -30,8 +30,7 @@ void drawText(int32_t x, int32_t y, const std::string& text, uint32_t color) {
 }
 
 void drawTextAtCell(int32_t column, int32_t row, const std::string& text) {
-    if (row < 0 || row >= screenLayout.textRows || column < 0 ||
-        column >= screenLayout.textColumns)
+    if (row < 0 || row >= screenLayout.textRows || column < 0 || column >= screenLayout.textColumns)
         return;
     std::vector<WrappedLine> lines;
     wrapText(liveFont, text, outputWrapWidth() - 16 * column, 2, lines);

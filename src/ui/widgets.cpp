@@ -28,7 +28,9 @@ void rect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color) {
     appendGraphicsCommand(OpRect, x, y, w, h, static_cast<int32_t>(color));
 }
 
-bool isInputMenu() { return liveGame.menuKind == MenuInput; }
+bool isInputMenu() {
+    return liveGame.menuKind == MenuInput;
+}
 
 int32_t clampToLength(int64_t value, const std::string& text) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, 0, text.size()));
@@ -46,12 +48,15 @@ void drawButton(int32_t x, int32_t y, int32_t width, const std::string& label) {
     rect(x, y, width, h, styleColor(ColorButtonBorder));
     rect(x + 1, y + 1, width - 2, h - 2, styleColor(ColorButton));
     std::string shown = label;
-    while (!shown.empty() && measureTextWidth2x(shown) > width - 8) shown.pop_back();
+    while (!shown.empty() && measureTextWidth2x(shown) > width - 8)
+        shown.pop_back();
     drawText(x + (width - measureTextWidth2x(shown)) / 2, y + 14, shown,
              styleColor(ColorForeground));
 }
 
-int32_t contextMenuEntryCount() { return isInputMenu() ? 3 : 2; }
+int32_t contextMenuEntryCount() {
+    return isInputMenu() ? 3 : 2;
+}
 
 int32_t getContextMenuEntryAt(int32_t x, int32_t y) {
     if (!liveGame.menuOpen) return -1;
@@ -89,7 +94,8 @@ void drawContextMenu() {
     for (int32_t i = 0; i <= last; ++i) {
         const int32_t ty = my + 12 + 32 * i;
         const bool enabled = isContextMenuEntryEnabled(i);
-        if (liveGame.menuHover == i && enabled) rect(mx + 3, ty - 9, 202, 32, styleColor(ColorButton));
+        if (liveGame.menuHover == i && enabled)
+            rect(mx + 3, ty - 9, 202, 32, styleColor(ColorButton));
         const uint32_t color = enabled ? styleColor(ColorForeground) : styleColor(ColorHud);
         drawText(mx + 12, ty, menuEntries[i].label, color);
         drawText(mx + 196 - measureTextWidth2x(menuEntries[i].shortcut), ty,
@@ -101,14 +107,18 @@ void drawContextMenuIfOpen() {
     if (liveGame.menuOpen) drawContextMenu();
 }
 
-int32_t commandLineWindowChars() { return (screenLayout.entryWidth - 18) / 16 - 2; }
+int32_t commandLineWindowChars() {
+    return (screenLayout.entryWidth - 18) / 16 - 2;
+}
 
 int32_t commandLineWindowOffset() {
     const int32_t chars = commandLineWindowChars();
     return liveGame.commandCaret > chars ? liveGame.commandCaret - chars : 0;
 }
 
-int32_t savePanelLeft() { return (WindowWidth - styleMetric(MetricPanelWidth)) / 2; }
+int32_t savePanelLeft() {
+    return (WindowWidth - styleMetric(MetricPanelWidth)) / 2;
+}
 
 int32_t slotFieldWindowStart() {
     return liveGame.slotCaret > SlotFieldVisibleChars ? liveGame.slotCaret - SlotFieldVisibleChars

@@ -5,11 +5,12 @@
 namespace {
 
 class OutputPane : public uitest::UiTest {
-protected:
+  protected:
     void setTranscript(const std::vector<std::string>& lines) {
         liveGame.activeScreen = ScreenGame;
         liveGame.rawLineCount = static_cast<int32_t>(lines.size());
-        for (size_t i = 0; i < lines.size(); ++i) liveGame.rawLines[i] = lines[i];
+        for (size_t i = 0; i < lines.size(); ++i)
+            liveGame.rawLines[i] = lines[i];
     }
 };
 
@@ -62,10 +63,11 @@ TEST_F(OutputPane, HitTestCoversTheWholeBox) {
     struct {
         int32_t x, y;
         bool in;
-    } cases[] = {{16, 16, true},   {15, 16, false},  {16, 15, false}, {943, 671, true},
+    } cases[] = {{16, 16, true},    {15, 16, false},   {16, 15, false}, {943, 671, true},
                  {944, 300, false}, {300, 672, false}, {17, 17, true}};
     liveGame.activeScreen = ScreenGame;
-    for (const auto& c : cases) EXPECT_EQ(isInOutputPane(c.x, c.y), c.in) << c.x << "," << c.y;
+    for (const auto& c : cases)
+        EXPECT_EQ(isInOutputPane(c.x, c.y), c.in) << c.x << "," << c.y;
     liveGame.activeScreen = ScreenSaveLoadPanel;
     EXPECT_TRUE(isInOutputPane(100, 100));
     EXPECT_FALSE(isPointerInOutputArea(100, 100));
@@ -78,10 +80,9 @@ TEST_F(OutputPane, CharacterUnderAPoint) {
     struct {
         int32_t x, y, index;
     } cases[] = {
-        {tx + 6, ty, 0},       {tx + 7, ty, 1},        {tx + 19, ty + 15, 1},
-        {tx + 20, ty, 2},      {tx + 500, ty, 3},      {tx - 40, ty + 16, 4},
-        {tx + 7, ty + 16, 5},  {tx + 500, ty + 16, 7}, {tx + 7, ty - 50, 1},
-        {tx + 20, ty + 400, 6},
+        {tx + 6, ty, 0},      {tx + 7, ty, 1},        {tx + 19, ty + 15, 1}, {tx + 20, ty, 2},
+        {tx + 500, ty, 3},    {tx - 40, ty + 16, 4},  {tx + 7, ty + 16, 5},  {tx + 500, ty + 16, 7},
+        {tx + 7, ty - 50, 1}, {tx + 20, ty + 400, 6},
     };
     for (const auto& c : cases)
         EXPECT_EQ(getOutputCharIndexAt(c.x, c.y), c.index) << c.x - tx << "," << c.y - ty;
@@ -89,7 +90,8 @@ TEST_F(OutputPane, CharacterUnderAPoint) {
 
 TEST_F(OutputPane, CharacterUnderAPointFollowsTheScroll) {
     std::vector<std::string> lines;
-    for (int i = 0; i < 50; ++i) lines.push_back("LINE" + std::to_string(100 + i));
+    for (int i = 0; i < 50; ++i)
+        lines.push_back("LINE" + std::to_string(100 + i));
     setTranscript(lines);
     liveGame.bufferRoll = 3;
     // 50 lines, 39 rows, rolled back 3: the top row shows line 8, at text position 8 x 8.

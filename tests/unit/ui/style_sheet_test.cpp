@@ -10,8 +10,7 @@
 namespace {
 
 std::string writeStyleFile(const std::string& body) {
-    const std::string path =
-        testing::TempDir() + "style_" + std::to_string(getpid()) + ".mcode";
+    const std::string path = testing::TempDir() + "style_" + std::to_string(getpid()) + ".mcode";
     std::ofstream(path, std::ios::binary) << body;
     return path;
 }
@@ -28,20 +27,21 @@ std::string styleFile(int padding, int border, int screenPadding, int gap, int e
     std::string s = "VERSION|1\n";
     for (int i = 0; i < StyleColorCount; ++i)
         s += std::string("COLOR|") + styleColorNames[i] + "|102030\n";
-    const int values[StyleMetricCount] = {padding,     border,      screenPadding, gap,
-                                          entryMargin, hudMargin,   entryHeight,   hudHeight,
-                                          0,           panelWidth};
+    const int values[StyleMetricCount] = {padding,   border,      screenPadding, gap, entryMargin,
+                                          hudMargin, entryHeight, hudHeight,     0,   panelWidth};
     for (int i = 0; i < StyleMetricCount; ++i)
-        s += std::string("METRIC|") + styleMetricNames[i] + "|" + std::to_string(values[i]) +
-             "\n";
+        s += std::string("METRIC|") + styleMetricNames[i] + "|" + std::to_string(values[i]) + "\n";
     return s;
 }
 
-std::string workedExample() { return styleFile(16, 2, 8, 8, 8, 8, 44, 20, 600); }
+std::string workedExample() {
+    return styleFile(16, 2, 8, 8, 8, 8, 44, 20, 600);
+}
 
 std::string twentyTwoBackgrounds() {
     std::string s;
-    for (int i = 0; i < 22; ++i) s += "COLOR|BACKGROUND|000000\n";
+    for (int i = 0; i < 22; ++i)
+        s += "COLOR|BACKGROUND|000000\n";
     return s;
 }
 
@@ -66,8 +66,10 @@ TEST(StyleMicrocode, WorkedExampleLayout) {
 
 TEST(StyleMicrocode, TwentyTwoEntriesOfOneColourLeaveTheRestZero) {
     ASSERT_TRUE(compileText("VERSION|1\n" + twentyTwoBackgrounds()));
-    for (int i = 1; i < StyleColorCount; ++i) EXPECT_EQ(styleSheet.colors[i], 0u);
-    for (int i = 0; i < StyleMetricCount; ++i) EXPECT_EQ(styleSheet.metrics[i], 0);
+    for (int i = 1; i < StyleColorCount; ++i)
+        EXPECT_EQ(styleSheet.colors[i], 0u);
+    for (int i = 0; i < StyleMetricCount; ++i)
+        EXPECT_EQ(styleSheet.metrics[i], 0);
     EXPECT_EQ(styleSheet.colors[ColorBackground], 0xFF000000u);
     EXPECT_EQ(screenLayout.screenW, 960);
     EXPECT_EQ(screenLayout.screenH, 768);
@@ -96,10 +98,10 @@ TEST(StyleMicrocode, ScreenBorderColourAndMetricAreSeparate) {
 }
 
 TEST(StyleMicrocode, LastValueForANameWins) {
-    ASSERT_TRUE(
-        compileText("VERSION|1\n" + twentyTwoBackgrounds() + "METRIC|ENTRY_GAP|0\n"
-                                                             "METRIC|ENTRY_GAP|4096\n"
-                                                             "COLOR|BACKGROUND|ABCDEF\n"));
+    ASSERT_TRUE(compileText("VERSION|1\n" + twentyTwoBackgrounds() +
+                            "METRIC|ENTRY_GAP|0\n"
+                            "METRIC|ENTRY_GAP|4096\n"
+                            "COLOR|BACKGROUND|ABCDEF\n"));
     EXPECT_EQ(styleSheet.metrics[MetricEntryGap], 4096);
     EXPECT_EQ(styleSheet.colors[ColorBackground], 0xFFABCDEFu);
 }
@@ -119,26 +121,25 @@ const std::string bg = twentyTwoBackgrounds();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StyleMicrocodeRejects,
-    testing::Values(
-        RejectCase{"version 01", "VERSION|01\n" + bg},
-        RejectCase{"version 2", "VERSION|2\n" + bg},
-        RejectCase{"second version", "VERSION|1\n" + bg + "VERSION|1\n"},
-        RejectCase{"entry before version", "COLOR|HUD|000000\nVERSION|1\n" + bg},
-        RejectCase{"no version", bg},
-        RejectCase{"21 entries", "VERSION|1\n" + bg.substr(bg.find('\n') + 1)},
-        RejectCase{"colour of 5", "VERSION|1\n" + bg + "COLOR|HUD|12345\n"},
-        RejectCase{"colour of 7", "VERSION|1\n" + bg + "COLOR|HUD|1234567\n"},
-        RejectCase{"unknown colour", "VERSION|1\n" + bg + "COLOR|TEXT|123456\n"},
-        RejectCase{"metric 4097", "VERSION|1\n" + bg + "METRIC|HUD_HEIGHT|4097\n"},
-        RejectCase{"metric -1", "VERSION|1\n" + bg + "METRIC|HUD_HEIGHT|-1\n"},
-        RejectCase{"metric +5", "VERSION|1\n" + bg + "METRIC|HUD_HEIGHT|+5\n"},
-        RejectCase{"metric 12px", "VERSION|1\n" + bg + "METRIC|HUD_HEIGHT|12px\n"},
-        RejectCase{"metric empty", "VERSION|1\n" + bg + "METRIC|HUD_HEIGHT|\n"},
-        RejectCase{"unknown metric", "VERSION|1\n" + bg + "METRIC|OVERLAY|4\n"},
-        RejectCase{"unknown keyword", "VERSION|1\n" + bg + "FONT|X|1\n"},
-        RejectCase{"byte-order mark", "\xEF\xBB\xBFVERSION|1\n" + bg},
-        RejectCase{"tab before bar", "VERSION|1\n" + bg + "COLOR\t|HUD|000000\n"},
-        RejectCase{"tab-indented comment", "VERSION|1\n\t# note\n" + bg}));
+    testing::Values(RejectCase{"version 01", "VERSION|01\n" + bg},
+                    RejectCase{"version 2", "VERSION|2\n" + bg},
+                    RejectCase{"second version", "VERSION|1\n" + bg + "VERSION|1\n"},
+                    RejectCase{"entry before version", "COLOR|HUD|000000\nVERSION|1\n" + bg},
+                    RejectCase{"no version", bg},
+                    RejectCase{"21 entries", "VERSION|1\n" + bg.substr(bg.find('\n') + 1)},
+                    RejectCase{"colour of 5", "VERSION|1\n" + bg + "COLOR|HUD|12345\n"},
+                    RejectCase{"colour of 7", "VERSION|1\n" + bg + "COLOR|HUD|1234567\n"},
+                    RejectCase{"unknown colour", "VERSION|1\n" + bg + "COLOR|TEXT|123456\n"},
+                    RejectCase{"metric 4097", "VERSION|1\n" + bg + "METRIC|HUD_HEIGHT|4097\n"},
+                    RejectCase{"metric -1", "VERSION|1\n" + bg + "METRIC|HUD_HEIGHT|-1\n"},
+                    RejectCase{"metric +5", "VERSION|1\n" + bg + "METRIC|HUD_HEIGHT|+5\n"},
+                    RejectCase{"metric 12px", "VERSION|1\n" + bg + "METRIC|HUD_HEIGHT|12px\n"},
+                    RejectCase{"metric empty", "VERSION|1\n" + bg + "METRIC|HUD_HEIGHT|\n"},
+                    RejectCase{"unknown metric", "VERSION|1\n" + bg + "METRIC|OVERLAY|4\n"},
+                    RejectCase{"unknown keyword", "VERSION|1\n" + bg + "FONT|X|1\n"},
+                    RejectCase{"byte-order mark", "\xEF\xBB\xBFVERSION|1\n" + bg},
+                    RejectCase{"tab before bar", "VERSION|1\n" + bg + "COLOR\t|HUD|000000\n"},
+                    RejectCase{"tab-indented comment", "VERSION|1\n\t# note\n" + bg}));
 
 TEST(StyleMicrocode, MissingFileIsRejected) {
     EXPECT_FALSE(compileStyleMicrocode(testing::TempDir() + "no/such/native-css.mcode"));
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutBound{"inner height 63", styleFile(0, 0, 0, 0, 0, 0, 0, 705, 0), false},
                     LayoutBound{"panel 959", styleFile(16, 2, 8, 8, 8, 8, 44, 20, 959), true},
                     LayoutBound{"panel 960", styleFile(16, 2, 8, 8, 8, 8, 44, 20, 960), false},
-                    LayoutBound{"metric 0 and 4096",
-                                styleFile(16, 2, 8, 4096, 8, 8, 44, 20, 0), true}));
+                    LayoutBound{"metric 0 and 4096", styleFile(16, 2, 8, 4096, 8, 8, 44, 20, 0),
+                                true}));
 
 } // namespace

@@ -52,9 +52,10 @@ TEST_F(TextDrawing, DrawnExtentMatchesMeasuredWidth) {
 }
 
 TEST_F(TextDrawing, CellOutsideTheGridDrawsNothing) {
-    const int32_t cells[][2] = {{0, -1}, {0, screenLayout.textRows}, {-1, 0},
-                                {screenLayout.textColumns, 0}};
-    for (const auto& cell : cells) drawTextAtCell(cell[0], cell[1], "ABC");
+    const int32_t cells[][2] = {
+        {0, -1}, {0, screenLayout.textRows}, {-1, 0}, {screenLayout.textColumns, 0}};
+    for (const auto& cell : cells)
+        drawTextAtCell(cell[0], cell[1], "ABC");
     EXPECT_EQ(graphics.commandCount, 0);
 }
 

@@ -56,8 +56,10 @@ inline void installTestFont() {
         int lo, hi;
         columnsForCode(c, lo, hi);
         uint8_t bits = 0;
-        for (int k = lo; k <= hi; ++k) bits |= static_cast<uint8_t>(0x80 >> k);
-        for (int r = 1; r <= 6; ++r) liveGame.glyphBits[c * 8 + r] = bits;
+        for (int k = lo; k <= hi; ++k)
+            bits |= static_cast<uint8_t>(0x80 >> k);
+        for (int r = 1; r <= 6; ++r)
+            liveGame.glyphBits[c * 8 + r] = bits;
         if (hi - lo >= 4) liveGame.glyphBits[c * 8 + 7] = static_cast<uint8_t>((c & 31) << 2);
     }
     rebuildLiveFont();
@@ -138,7 +140,7 @@ inline Box textBox(const std::vector<Rect>& rects, uint32_t color, int32_t x0, i
 }
 
 class UiTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         constructGameState(liveGame);
         loadShippedStyle();
@@ -151,5 +153,49 @@ protected:
         graphics.fault = FaultNone;
     }
 };
+
+} // namespace uitest
+
+#include "graphics/presentation_backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace uitest {
+
+// Opens the Software backend over its memory-only screen so a composed frame
+// can be presented and read back pixel by pixel.
+inline bool openSoftwareFramebuffer() {
+    if (!openBackend("Software", sourcePath("microcode/graphics.mcode"), WindowWidth, WindowHeight))
+        return false;
+    graphicsOpen = 1;
+    return true;
+}
+
+inline void closeSoftwareFramebuffer() {
+    closeBackend();
+    graphicsOpen = 0;
+}
+
+inline uint32_t pixel(int32_t x, int32_t y) {
+    return graphics.framebuffer[static_cast<size_t>(y) * WindowWidth + x];
+}
+
+// With QUORVEX_FRAME_DUMP set to a directory, writes the framebuffer there as a
+// PPM image, to be looked at (ImageMagick turns it into a PNG).
+inline void dumpFramebuffer(const std::string& name) {
+    const char* dir = std::getenv("QUORVEX_FRAME_DUMP");
+    if (!dir || !*dir) return;
+    FILE* f = std::fopen((std::string(dir) + "/" + name + ".ppm").c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6\n%d %d\n255\n", WindowWidth, WindowHeight);
+    for (uint32_t p : graphics.framebuffer) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16),
+                                      static_cast<unsigned char>(p >> 8),
+                                      static_cast<unsigned char>(p)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+}
 
 } // namespace uitest

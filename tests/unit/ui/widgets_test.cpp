@@ -40,10 +40,8 @@ TEST_P(ButtonLabel, FramedFilledAndCentred) {
 INSTANTIATE_TEST_SUITE_P(Cases, ButtonLabel,
                          testing::Values(ButtonCase{122, "Save Slots", "Save Slot"},
                                          ButtonCase{80, "Send", "Send"},
-                                         ButtonCase{40, "Send", "Se"},
-                                         ButtonCase{22, "Send", "S"},
-                                         ButtonCase{21, "Send", ""},
-                                         ButtonCase{8, "Send", ""},
+                                         ButtonCase{40, "Send", "Se"}, ButtonCase{22, "Send", "S"},
+                                         ButtonCase{21, "Send", ""}, ButtonCase{8, "Send", ""},
                                          ButtonCase{0, "Send", ""}));
 
 TEST_F(Widgets, ContextMenuHitAreas) {
@@ -54,7 +52,7 @@ TEST_F(Widgets, ContextMenuHitAreas) {
         ContextMenuKind kind;
         int32_t x, y, entry;
     } cases[] = {
-        {MenuOutput, 103, 203, 0}, {MenuOutput, 103, 234, 0}, {MenuOutput, 103, 235, 1},
+        {MenuOutput, 103, 203, 0}, {MenuOutput, 103, 234, 0},  {MenuOutput, 103, 235, 1},
         {MenuOutput, 103, 266, 1}, {MenuOutput, 103, 267, -1}, {MenuOutput, 102, 210, -1},
         {MenuOutput, 304, 210, 0}, {MenuOutput, 305, 210, -1}, {MenuOutput, 150, 202, -1},
         {MenuInput, 103, 267, 2},  {MenuInput, 103, 298, 2},   {MenuInput, 103, 299, -1},
@@ -155,16 +153,22 @@ TEST_F(Widgets, InputFieldHitTest) {
         int32_t x, y;
         bool in;
     } cases[] = {
-        {ScreenGame, 16, 680, true},           {ScreenGame, 725, 723, true},
-        {ScreenGame, 726, 700, false},         {ScreenGame, 100, 724, false},
-        {ScreenHelpSplash, 15, 700, false},    {ScreenHelpSplash, 20, 679, false},
-        // PANEL_WIDTH 460: px 250, the field hits x 267 to 692 and y 267 to 304.
-        {ScreenSaveLoadPanel, 267, 267, true}, {ScreenSaveLoadPanel, 692, 304, true},
-        {ScreenSaveLoadPanel, 266, 280, false}, {ScreenSaveLoadPanel, 693, 280, false},
-        {ScreenSaveLoadPanel, 300, 266, false}, {ScreenSaveLoadPanel, 300, 305, false},
+        {ScreenGame, 16, 680, true},
+        {ScreenGame, 725, 723, true},
+        {ScreenGame, 726, 700, false},
+        {ScreenGame, 100, 724, false},
+        {ScreenHelpSplash, 15, 700, false},
+        {ScreenHelpSplash, 20, 679, false},
+        // PANEL_WIDTH 442: px 259, the field hits x 276 to 683 and y 267 to 304.
+        {ScreenSaveLoadPanel, 276, 267, true},
+        {ScreenSaveLoadPanel, 683, 304, true},
+        {ScreenSaveLoadPanel, 275, 280, false},
+        {ScreenSaveLoadPanel, 684, 280, false},
+        {ScreenSaveLoadPanel, 300, 266, false},
+        {ScreenSaveLoadPanel, 300, 305, false},
         {ScreenSaveLoadPanel, 100, 700, false},
     };
-    ASSERT_EQ(savePanelLeft(), 250);
+    ASSERT_EQ(savePanelLeft(), 259);
     for (const auto& c : cases) {
         liveGame.activeScreen = c.screen;
         EXPECT_EQ(isInInputField(c.x, c.y), c.in) << c.screen << " " << c.x << "," << c.y;
