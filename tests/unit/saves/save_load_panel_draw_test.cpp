@@ -133,7 +133,9 @@ TEST_F(SaveLoadPanelDraw, SlotRowsShowTheFirstSevenSorted) {
     // Letter case counts for the chosen row.
     liveGame.slotField = "ALPHA";
     for (const Rect& r : draw(0.75)) {
-        if (r.x == x + 23 && r.w == w - 46) EXPECT_EQ(r.color, styleColor(ColorCommand));
+        if (r.x == x + 23 && r.w == w - 46) {
+            EXPECT_EQ(r.color, styleColor(ColorCommand));
+        }
     }
 }
 
