@@ -7,17 +7,6 @@
 
 namespace {
 
-const char* const assetFiles[] = {
-    "data/csv/SYMB.CSV",       "data/csv/PATH.CSV",        "microcode/graphics.mcode",
-    "microcode/actions.mcode", "microcode/keyboard.mcode", "microcode/mouse.mcode",
-    "style/native-css.mcode",
-};
-
-void makeAssets(const std::string& root) {
-    for (const char* file : assetFiles)
-        writeTestFile(root + "/" + file, "x");
-}
-
 // Copies the program into `exeDir` and runs it there from `cwd`; returns its exit code.
 int runProgram(const std::string& exeDir, const std::string& cwd,
                const std::vector<std::string>& args = {}) {
@@ -86,7 +75,7 @@ TEST(StartupRun, WithoutAssetsTheRunEndsWithCodeOneAndAppendsToTheLog) {
 TEST(StartupRun, AssetsThreeLevelsAboveTheExecutableAreLoggedInDottedForm) {
     TempDirectory dir;
     const std::string root = canonicalRoot(dir);
-    makeAssets(root);
+    makePlaceholderAssets(root);
     const std::string exeDir = root + "/a/b/c";
     // The placeholder asset files are no data set, so the start ends at the table load.
     EXPECT_EQ(runProgram(exeDir, root + "/a"), 1);
@@ -103,7 +92,7 @@ TEST(StartupRun, AssetsThreeLevelsAboveTheExecutableAreLoggedInDottedForm) {
 TEST(StartupRun, CsvArgumentFoundOnlyUnderTheExecutableIsJoinedToIt) {
     TempDirectory dir;
     const std::string root = canonicalRoot(dir);
-    makeAssets(root);
+    makePlaceholderAssets(root);
     const std::string exeDir = root + "/bin";
     std::filesystem::create_directories(exeDir);
     std::filesystem::copy(std::string(QUORVEX_SOURCE_DIR) + "/tests/fixtures/csv/valid",
@@ -119,7 +108,7 @@ TEST(StartupRun, CsvArgumentFoundOnlyUnderTheExecutableIsJoinedToIt) {
 TEST(StartupRun, AssetsSixLevelsAboveTheExecutableAreNotFound) {
     TempDirectory dir;
     const std::string root = canonicalRoot(dir);
-    makeAssets(root);
+    makePlaceholderAssets(root);
     const std::string exeDir = root + "/1/2/3/4/5/6";
     EXPECT_EQ(runProgram(exeDir, exeDir), 1);
     const auto lines = logMessages(exeDir);
@@ -130,8 +119,8 @@ TEST(StartupRun, AssetsSixLevelsAboveTheExecutableAreNotFound) {
 TEST(StartupRun, AssetsInTheWorkingDirectoryWinAsDot) {
     TempDirectory dir;
     const std::string root = canonicalRoot(dir);
-    makeAssets(root + "/cwd");
-    makeAssets(root + "/bin");
+    makePlaceholderAssets(root + "/cwd");
+    makePlaceholderAssets(root + "/bin");
     runProgram(root + "/bin", root + "/cwd");
     const auto lines = logMessages(root + "/bin");
     EXPECT_TRUE(contains(lines, "assets=."));
