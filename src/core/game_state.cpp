@@ -12,9 +12,17 @@ template <typename T, size_t N> void zero(T (&array)[N]) {
     std::memset(array, 0, sizeof(array));
 }
 
+void constructLiveGameState() {
+    constructGameState(liveGame);
+}
+void destroyLiveGameState() {
+    destroyGameState(liveGame);
+}
+
+// Runs before main and on every exit through std::exit, start-up failures included.
 struct LiveGameStateLifetime {
-    LiveGameStateLifetime() { constructGameState(liveGame); }
-    ~LiveGameStateLifetime() { destroyGameState(liveGame); }
+    LiveGameStateLifetime() { constructLiveGameState(); }
+    ~LiveGameStateLifetime() { destroyLiveGameState(); }
 };
 // Declared after liveGame in this file, so it is constructed after it and destroyed before it.
 LiveGameStateLifetime liveGameLifetime;
