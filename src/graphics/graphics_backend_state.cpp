@@ -8,7 +8,7 @@ namespace {
 GraphicsCommand commandStorage[GraphicsCommandCapacity];
 } // namespace
 
-GraphicsBackendState graphics = {"", "", 0, 0, 0, {}, 0, 0, commandStorage};
+GraphicsBackendState graphics = {"", "", 0, 0, 0, {}, 0, 0, commandStorage, {}};
 
 bool beginBackendOpen(const std::string& name, const std::string& microcodePath, int32_t width,
                       int32_t height, const char* ownName) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct GraphicsBackendState {
     std::string message;
@@ -17,6 +18,8 @@ struct GraphicsBackendState {
     int32_t fault;
     int32_t commandCount;
     GraphicsCommand* commands; // GraphicsCommandCapacity records, allocated once for the run
+    // Software backend only: the frame being drawn, width x height words 0xAARRGGBB, top row first.
+    std::vector<uint32_t> framebuffer;
 };
 
 extern GraphicsBackendState graphics;

@@ -49,6 +49,10 @@ struct GraphicsCommand {
     float floatArgs[16]; // f0 to f15
 };
 
+// The deliverable's own backend name ("Software", "OpenGL" or "D3D11"), defined by
+// the entry file; declared here so that the definition there has external linkage.
+extern const char* const defaultBackendName;
+
 // Set when the backend opened; presentFrame shows nothing while it is clear.
 extern int32_t graphicsOpen;
 // The name startGraphics received, trimmed and upper-cased.
