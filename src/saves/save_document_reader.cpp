@@ -9,7 +9,9 @@
 #include <memory>
 
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 bool isNumberByte(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
@@ -23,7 +25,9 @@ int hexValue(char c) {
 }
 
 // The byte at a 1-based position; the caller keeps it within the document.
-char at(const std::string& document, size_t position) { return document[position - 1]; }
+char at(const std::string& document, size_t position) {
+    return document[position - 1];
+}
 
 bool within(const std::string& document, size_t position) {
     return position >= 1 && position <= document.size();
@@ -105,14 +109,16 @@ size_t findJsonKeyValue(const std::string& document, const std::string& key) {
 
 std::string peekJsonChar(const std::string& document, size_t& position) {
     if (position == 0) return "";
-    while (within(document, position) && isBlank(at(document, position))) ++position;
+    while (within(document, position) && isBlank(at(document, position)))
+        ++position;
     if (!within(document, position)) return "";
     return std::string(1, at(document, position));
 }
 
 double parseJsonNumber(const std::string& document, size_t& position) {
     const size_t start = position;
-    while (within(document, position) && isNumberByte(at(document, position))) ++position;
+    while (within(document, position) && isNumberByte(at(document, position)))
+        ++position;
     if (start == 0 || position == start) return 0.0;
     // The run holds only number bytes, so strtod reads its longest decimal prefix
     // and never sees a hexadecimal, infinity or NaN form.
@@ -212,7 +218,8 @@ bool readRoomWallArray(const std::string& document, GameState& record) {
 
 bool validateSaveDocument(const std::string& document) {
     size_t end = document.size();
-    while (end > 0 && isBlank(document[end - 1])) --end;
+    while (end > 0 && isBlank(document[end - 1]))
+        --end;
     if (end < 2 || document.compare(end - 2, 2, "}}") != 0) return false;
     if (document.find("\"engine\"") == std::string::npos) return false;
     if (document.find("\"Quorvex\"") == std::string::npos) return false;

@@ -28,11 +28,21 @@ std::string jsonQuoteString(const std::string& text) {
     for (char c : text) {
         const unsigned char byte = static_cast<unsigned char>(c);
         switch (byte) {
-        case '"': quoted += "\\\""; break;
-        case '\\': quoted += "\\\\"; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '\t': quoted += "\\t"; break;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
         default:
             if (byte < 32) {
                 quoted += "\\u00";
@@ -92,6 +102,7 @@ void writeSaveDocument(std::string& output) {
     }
     output += "],\r\n\"bufferRoll\":";
     appendNumber(output, g.bufferRoll);
-    output += g.returnScreen != 0 ? ",\r\n\"screenMode\":\"game\"\r\n" : ",\r\n\"screenMode\":\"help\"\r\n";
+    output += g.returnScreen != 0 ? ",\r\n\"screenMode\":\"game\"\r\n"
+                                  : ",\r\n\"screenMode\":\"help\"\r\n";
     output += "}}\r\n";
 }

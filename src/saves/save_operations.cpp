@@ -14,39 +14,6 @@
 #include <memory>
 
 namespace {
-constexpr int BackupLimit = 999;
-
-std::string lowerCased(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::string fileNameOf(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The lowest backup number not taken by a listed file, or 0 when all are. One
-// listing serves all 999 numbers; names compare as the Windows file systems do.
-int firstFreeBackupNumber(const std::string& documentPath) {
-    bool taken[BackupLimit + 1] = {};
-    const std::string prefix = lowerCased(fileNameOf(documentPath)) + ".bak";
-    for (const ListedFile& file : platformListFiles(documentPath + ".bak*")) {
-        if (file.isDirectory || file.isHidden || file.isSystem) continue;
-        const std::string name = lowerCased(file.name);
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string digits = name.substr(prefix.size());
-        if (digits.empty() || digits.size() > 3 || digits[0] == '0') continue;
-        int number = 0;
-        for (char c : digits) number = (c >= '0' && c <= '9' && number >= 0) ? number * 10 + (c - '0') : -1;
-        if (number >= 1 && number <= BackupLimit) taken[number] = true;
-    }
-    for (int n = 1; n <= BackupLimit; ++n)
-        if (!taken[n]) return n;
-    return 0;
-}
-
 // Play counts saturate instead of wrapping or overflowing the conversion.
 uint64_t jsonNumberToCount(double value) {
     const double rounded = std::nearbyint(value);
@@ -93,7 +60,8 @@ bool loadSaveDocumentInto(const std::string& document, GameState& record) {
 
     g.rawLineCount = 0;
     size_t position = findJsonKeyValue(document, "elapsedMs");
-    if (position != 0) g.clockSeconds = jsonMillisecondsToSeconds(parseJsonNumber(document, position));
+    if (position != 0)
+        g.clockSeconds = jsonMillisecondsToSeconds(parseJsonNumber(document, position));
     position = findJsonKeyValue(document, "turns");
     if (position != 0) g.turns = jsonNumberToCount(parseJsonNumber(document, position));
     position = findJsonKeyValue(document, "ended");
@@ -118,9 +86,9 @@ void saveSlot(const std::string& name) {
     std::string document;
     writeSaveDocument(document);
     if (!platformWriteFileDurably(temporary, document)) {
-        liveGame.statusLine = (platformIsRegularFile(temporary) ? "SAVE FAILED (VERIFY): "
-                                                                : "SAVE FAILED (PATH): ") +
-                              slot;
+        liveGame.statusLine =
+            (platformIsRegularFile(temporary) ? "SAVE FAILED (VERIFY): " : "SAVE FAILED (PATH): ") +
+            slot;
         return;
     }
     if (!verifySaveText(readWholeFile(temporary))) {
@@ -155,9 +123,9 @@ void saveSlot(const std::string& name) {
         return;
     }
     if (existed) {
-        const bool inPlace =
-            platformIsRegularFile(path) || platformLinkOrCopyFile(backup, path);
-        appendStartupLog(std::string("Restore after failed save rename: ") + (inPlace ? "0" : "-1"));
+        const bool inPlace = platformIsRegularFile(path) || platformLinkOrCopyFile(backup, path);
+        appendStartupLog(std::string("Restore after failed save rename: ") +
+                         (inPlace ? "0" : "-1"));
     }
     liveGame.statusLine = "SAVE FAILED (RENAME): " + slot;
 }

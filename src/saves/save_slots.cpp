@@ -8,11 +8,13 @@ SaveSlotList slotList;
 
 namespace {
 bool isSlotByte(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == '.';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
 }
 
-bool isEdgeByte(char c) { return c == '.' || c == '_' || c == '-'; }
+bool isEdgeByte(char c) {
+    return c == '.' || c == '_' || c == '-';
+}
 
 std::string lowerCased(const std::string& text) {
     std::string result = text;
@@ -39,20 +41,29 @@ bool sortsBefore(const std::string& a, const std::string& b) {
 bool isListedPlainFile(const ListedFile& file) {
     return !file.isDirectory && !file.isHidden && !file.isSystem;
 }
+
+std::string fileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 } // namespace
 
 std::string sanitizeSlotName(const std::string& text) {
     size_t begin = 0, end = text.size();
-    while (begin < end && text[begin] == ' ') ++begin;
-    while (end > begin && text[end - 1] == ' ') --end;
+    while (begin < end && text[begin] == ' ')
+        ++begin;
+    while (end > begin && text[end - 1] == ' ')
+        --end;
     std::string name = text.substr(begin, end - begin);
     if (lowerJsonEnding(name)) name.resize(name.size() - 5);
     for (char& c : name)
         if (!isSlotByte(static_cast<unsigned char>(c))) c = '_';
     begin = 0;
     end = name.size();
-    while (begin < end && isEdgeByte(name[begin])) ++begin;
-    while (end > begin && isEdgeByte(name[end - 1])) --end;
+    while (begin < end && isEdgeByte(name[begin]))
+        ++begin;
+    while (end > begin && isEdgeByte(name[end - 1]))
+        --end;
     name = name.substr(begin, end - begin);
     if (name.empty()) return "autosave";
     if (name.size() > SlotNameMaxLength) name.resize(SlotNameMaxLength);
@@ -72,7 +83,9 @@ std::string slotFilePath(const std::string& name) {
     return localSaveDirectory + "/" + sanitizeSlotName(name) + ".json";
 }
 
-std::string slotFilePathForLoad(const std::string& name) { return slotFilePath(name); }
+std::string slotFilePathForLoad(const std::string& name) {
+    return slotFilePath(name);
+}
 
 void scanSaveDirectory(const std::string& directory) {
     for (const ListedFile& file : platformListFiles(directory + "/*.json")) {
@@ -103,4 +116,24 @@ bool saveFileExists(const std::string& path) {
     for (const ListedFile& file : platformListFiles(path))
         if (isListedPlainFile(file)) return true;
     return false;
+}
+
+int firstFreeBackupNumber(const std::string& documentPath) {
+    // One listing serves all 999 numbers; names compare as the Windows file systems do.
+    bool taken[SaveBackupLimit + 1] = {};
+    const std::string prefix = lowerCased(fileNameOf(documentPath)) + ".bak";
+    for (const ListedFile& file : platformListFiles(documentPath + ".bak*")) {
+        if (!isListedPlainFile(file)) continue;
+        const std::string name = lowerCased(file.name);
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 3 || digits[0] == '0') continue;
+        int number = 0;
+        for (char c : digits)
+            number = (c >= '0' && c <= '9' && number >= 0) ? number * 10 + (c - '0') : -1;
+        if (number >= 1) taken[number] = true;
+    }
+    for (int n = 1; n <= SaveBackupLimit; ++n)
+        if (!taken[n]) return n;
+    return 0;
 }

@@ -7,6 +7,7 @@
 
 constexpr int SaveSlotCapacity = 64;
 constexpr int SlotNameMaxLength = 64;
+constexpr int SaveBackupLimit = 999;
 
 struct SaveSlotList {
     std::string names[SaveSlotCapacity]; // sorted by lower-cased text after a refresh
@@ -28,3 +29,6 @@ void refreshSlotList();
 // True when the directory listing shows a plain file at the path: read-only
 // files count, hidden and system files and directories do not.
 bool saveFileExists(const std::string& path);
+// The lowest N from 1 to 999 for which "<document>.bakN" is not an existing
+// file; 0 when all are taken.
+int firstFreeBackupNumber(const std::string& documentPath);

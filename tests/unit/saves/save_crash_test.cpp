@@ -48,12 +48,14 @@ TEST_F(SaveCrashSafety, AKilledSaveAlwaysLeavesTheOldOrTheNewDocument) {
 
     // The kill delays spread over a few whole saves, so every step is hit.
     const double start = platformSecondsCounter();
-    for (int i = 0; i < 10; ++i) saveSlot("crash");
+    for (int i = 0; i < 10; ++i)
+        saveSlot("crash");
     const double saveSeconds = (platformSecondsCounter() - start) / 10;
     removeBackups(folder);
 
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> delayMicroseconds(0, static_cast<int>(saveSeconds * 3e6) + 50);
+    std::uniform_int_distribution<int> delayMicroseconds(0,
+                                                         static_cast<int>(saveSeconds * 3e6) + 50);
     int kills = 0, sawNew = 0;
     while (kills < KillTarget && platformSecondsCounter() - start < TimeBudgetSeconds) {
         copyGameState(liveGame, *game);

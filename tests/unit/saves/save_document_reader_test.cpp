@@ -11,7 +11,8 @@ using save_test::writeFile;
 namespace {
 std::string values(int count, const std::string& value = "1", const std::string& separator = ",") {
     std::string list;
-    for (int i = 0; i < count; ++i) list += (i ? separator : "") + value;
+    for (int i = 0; i < count; ++i)
+        list += (i ? separator : "") + value;
     return list;
 }
 
@@ -35,16 +36,18 @@ TEST_P(JsonNumberToInt32, RoundsTiesToEvenAndSaturates) {
     EXPECT_EQ(position, 1 + c.consumed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JsonNumberToInt32,
-    ::testing::Values(NumberCase{"1.5", 2, 3}, NumberCase{"2.5", 2, 3}, NumberCase{"3.5", 4, 3},
-                      NumberCase{"-1.5", -2, 4}, NumberCase{"-0.5", 0, 4}, NumberCase{"1e3", 1000, 3},
-                      NumberCase{"+7", 7, 2}, NumberCase{"3000000000", INT32_MIN, 10},
-                      NumberCase{"2147483647", INT32_MAX, 10},
-                      NumberCase{"-2147483648", INT32_MIN, 11},
-                      NumberCase{"2147483647.5", INT32_MIN, 12}, NumberCase{"1e999", INT32_MIN, 5},
-                      NumberCase{"12-3", 12, 4}, NumberCase{"e5", 0, 2}, NumberCase{"-", 0, 1},
-                      NumberCase{"true", 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, JsonNumberToInt32,
+                         ::testing::Values(NumberCase{"1.5", 2, 3}, NumberCase{"2.5", 2, 3},
+                                           NumberCase{"3.5", 4, 3}, NumberCase{"-1.5", -2, 4},
+                                           NumberCase{"-0.5", 0, 4}, NumberCase{"1e3", 1000, 3},
+                                           NumberCase{"+7", 7, 2},
+                                           NumberCase{"3000000000", INT32_MIN, 10},
+                                           NumberCase{"2147483647", INT32_MAX, 10},
+                                           NumberCase{"-2147483648", INT32_MIN, 11},
+                                           NumberCase{"2147483647.5", INT32_MIN, 12},
+                                           NumberCase{"1e999", INT32_MIN, 5},
+                                           NumberCase{"12-3", 12, 4}, NumberCase{"e5", 0, 2},
+                                           NumberCase{"-", 0, 1}, NumberCase{"true", 0, 0}));
 
 struct ArrayCase {
     std::string name;
@@ -62,14 +65,15 @@ TEST_P(ReadJsonIntArray, NeedsExactly1024Numbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadJsonIntArray,
-    ::testing::Values(ArrayCase{"Empty", "[]", false}, ArrayCase{"V1023", "[" + values(1023) + "]", false},
-                      ArrayCase{"V1024", "[" + values(1024) + "]", true},
-                      ArrayCase{"V1024TrailingComma", "[" + values(1024) + ",]", true},
-                      ArrayCase{"V1025", "[" + values(1025) + "]", false},
-                      ArrayCase{"Blanks", " \t[\t" + values(1024, "\r\n1 ", " \t,\t") + " \t]", true},
-                      ArrayCase{"TrueInPlace", "[true," + values(1023) + "]", false},
-                      ArrayCase{"DoubleComma", "[" + values(1024) + ",,]", false},
-                      ArrayCase{"NotAList", "7", false}, ArrayCase{"Unclosed", "[" + values(1024), false}),
+    ::testing::Values(
+        ArrayCase{"Empty", "[]", false}, ArrayCase{"V1023", "[" + values(1023) + "]", false},
+        ArrayCase{"V1024", "[" + values(1024) + "]", true},
+        ArrayCase{"V1024TrailingComma", "[" + values(1024) + ",]", true},
+        ArrayCase{"V1025", "[" + values(1025) + "]", false},
+        ArrayCase{"Blanks", " \t[\t" + values(1024, "\r\n1 ", " \t,\t") + " \t]", true},
+        ArrayCase{"TrueInPlace", "[true," + values(1023) + "]", false},
+        ArrayCase{"DoubleComma", "[" + values(1024) + ",,]", false},
+        ArrayCase{"NotAList", "7", false}, ArrayCase{"Unclosed", "[" + values(1024), false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ReadJsonIntArrayValues, StoresEachEntryConverted) {
@@ -89,20 +93,23 @@ TEST_P(ReadRoomWallArray, NeedsExactly1024RowsOfSeven) {
     auto record = std::make_unique<GameState>();
     constructGameState(*record);
     EXPECT_EQ(readRoomWallArray(document, *record), GetParam().ok);
-    if (GetParam().ok) EXPECT_EQ(record->roomWall[1023][6], 7);
+    if (GetParam().ok) {
+        EXPECT_EQ(record->roomWall[1023][6], 7);
+    }
     destroyGameState(*record);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadRoomWallArray,
-    ::testing::Values(ArrayCase{"R1024", "[" + rows(1024) + "]", true},
-                      ArrayCase{"Blanks", "[ " + rows(1024, "\t[ 1 ,2,3,4,5,6, 7\r\n]") + " ]", true},
-                      ArrayCase{"R1023", "[" + rows(1023) + "]", false},
-                      ArrayCase{"CommaAfterLastRow", "[" + rows(1024) + ",]", false},
-                      ArrayCase{"RowOfSix", "[[1,2,3,4,5,6]," + rows(1023) + "]", false},
-                      ArrayCase{"RowOfEight", "[[1,2,3,4,5,6,7,8]," + rows(1023) + "]", false},
-                      ArrayCase{"CommaAfterSeventh", "[[1,2,3,4,5,6,7,]," + rows(1023) + "]", false},
-                      ArrayCase{"FlatList", "[" + values(7168) + "]", false}),
+    ::testing::Values(
+        ArrayCase{"R1024", "[" + rows(1024) + "]", true},
+        ArrayCase{"Blanks", "[ " + rows(1024, "\t[ 1 ,2,3,4,5,6, 7\r\n]") + " ]", true},
+        ArrayCase{"R1023", "[" + rows(1023) + "]", false},
+        ArrayCase{"CommaAfterLastRow", "[" + rows(1024) + ",]", false},
+        ArrayCase{"RowOfSix", "[[1,2,3,4,5,6]," + rows(1023) + "]", false},
+        ArrayCase{"RowOfEight", "[[1,2,3,4,5,6,7,8]," + rows(1023) + "]", false},
+        ArrayCase{"CommaAfterSeventh", "[[1,2,3,4,5,6,7,]," + rows(1023) + "]", false},
+        ArrayCase{"FlatList", "[" + values(7168) + "]", false}),
     [](const auto& info) { return info.param.name; });
 
 struct StringCase {
@@ -123,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StringCase{"\"\\u00E9\"", "\xe9"}, StringCase{"\"\\u0100\"", "?"},
                       StringCase{"\"\\u00zzAB\"", std::string("\0AB", 3)},
                       StringCase{"\"\\n\\r\\t\\\"\\\\\\/\\b\"", "\n\r\t\"\\/b"},
-                      StringCase{"\t \"spaced\"", "spaced"}, StringCase{"\"to the end", "to the end"},
+                      StringCase{"\t \"spaced\"", "spaced"},
+                      StringCase{"\"to the end", "to the end"},
                       StringCase{"\"ends in \\", "ends in "}, StringCase{"\"\\u41", "A"},
                       StringCase{"x\"no\"", ""}));
 
@@ -156,7 +164,8 @@ TEST(FindJsonKeyValue, FindsKeysAsMemberNamesNotInsideStrings) {
         std::string valueStart; // the text at the returned position
     };
     const Case cases[] = {
-        {"{\"rawLines\":[\"screenMode\",\"x\"],\"screenMode\":\"help\"}", "screenMode", "\"help\"}"},
+        {"{\"rawLines\":[\"screenMode\",\"x\"],\"screenMode\":\"help\"}", "screenMode",
+         "\"help\"}"},
         {"{\"rawLines\":[\"a\",\"bufferRoll\"],\"bufferRoll\":3}", "bufferRoll", "3}"},
         {"{\"rawLines\":[\"turns\",\":9\"],\"turns\":4}", "turns", "4}"},
         {"{\"rawLines\":[\"a\\\"\",\"turns\"],\"turns\":4}", "turns", "4}"},
@@ -178,13 +187,12 @@ TEST_F(ReadWholeFile, ReadsFilesOfTwoBytesTo8MiB) {
         size_t size;
         bool whole;
     };
-    const Case cases[] = {{0, false}, {1, false}, {2, true}, {SaveFileMaxBytes, true},
-                          {SaveFileMaxBytes + 1, false}};
+    const Case cases[] = {
+        {0, false}, {1, false}, {2, true}, {SaveFileMaxBytes, true}, {SaveFileMaxBytes + 1, false}};
     for (const Case& c : cases) {
         const std::string bytes(c.size, 'x');
         writeFile(path("f.json"), bytes);
-        EXPECT_EQ(readWholeFile(path("f.json")) == bytes, c.whole) << c.size;
-        if (!c.whole) EXPECT_EQ(readWholeFile(path("f.json")), "") << c.size;
+        EXPECT_TRUE(readWholeFile(path("f.json")) == (c.whole ? bytes : "")) << c.size;
     }
     EXPECT_EQ(readWholeFile(path("missing.json")), "");
     EXPECT_EQ(readWholeFile(folder), "");
@@ -224,9 +232,9 @@ TEST(ValidateSaveDocument, PassesTheWritersDocumentAndLooseEnds) {
 
 TEST(ValidateSaveDocument, FailsWithoutAnyTableOrRequiredKey) {
     const std::string document = zeroDocument();
-    for (const char* key : {"flag", "roomDesc", "roomWall", "verb", "verbAlias", "noun",
-                            "nounAlias", "nounItem", "itemDesc", "itemRoom", "elapsedMs", "turns",
-                            "ended", "rawLines", "screenMode"})
+    for (const char* key :
+         {"flag", "roomDesc", "roomWall", "verb", "verbAlias", "noun", "nounAlias", "nounItem",
+          "itemDesc", "itemRoom", "elapsedMs", "turns", "ended", "rawLines", "screenMode"})
         EXPECT_FALSE(validateSaveDocument(without(document, key))) << key;
 }
 

@@ -21,9 +21,9 @@ TEST_P(JsonQuoteString, EscapesOnlyWhatJsonNeeds) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonQuoteString,
     ::testing::Values(QuoteCase{"", "\"\""}, QuoteCase{"plain", "\"plain\""},
-                      QuoteCase{"a\"b\\c", "\"a\\\"b\\\\c\""},
-                      QuoteCase{"\n\r\t", "\"\\n\\r\\t\""},
-                      QuoteCase{std::string("\x00\x07\x1b\x1f", 4), "\"\\u0000\\u0007\\u001B\\u001F\""},
+                      QuoteCase{"a\"b\\c", "\"a\\\"b\\\\c\""}, QuoteCase{"\n\r\t", "\"\\n\\r\\t\""},
+                      QuoteCase{std::string("\x00\x07\x1b\x1f", 4),
+                                "\"\\u0000\\u0007\\u001B\\u001F\""},
                       QuoteCase{"\x7f\x80\xc8\xff /", "\"\x7f\x80\xc8\xff /\""}));
 
 class SaveDocumentWriter : public ::testing::Test {
@@ -100,9 +100,10 @@ TEST_F(SaveDocumentWriter, WritesTheScalarLinesAsTheRecordHoldsThem) {
         const char* endedLine;
         const char* screenLine;
     };
-    const Case cases[] = {{0, ScreenHelpSplash, "\"ended\":false,\r\n", "\"screenMode\":\"help\"\r\n"},
-                          {1, ScreenGame, "\"ended\":true,\r\n", "\"screenMode\":\"game\"\r\n"},
-                          {-9, ScreenSaveLoadPanel, "\"ended\":true,\r\n", "\"screenMode\":\"game\"\r\n"}};
+    const Case cases[] = {
+        {0, ScreenHelpSplash, "\"ended\":false,\r\n", "\"screenMode\":\"help\"\r\n"},
+        {1, ScreenGame, "\"ended\":true,\r\n", "\"screenMode\":\"game\"\r\n"},
+        {-9, ScreenSaveLoadPanel, "\"ended\":true,\r\n", "\"screenMode\":\"game\"\r\n"}};
     for (const Case& c : cases) {
         liveGame.ended = c.ended;
         liveGame.returnScreen = c.returnScreen;

@@ -1,7 +1,9 @@
 #include "saves/save_operations.h"
 
 #include "core/game_clock.h"
+#include "saves/save_document_reader.h"
 #include "saves/save_document_writer.h"
+#include "tables/csv_dataset_load.h"
 #include "unit/saves/save_test_support.h"
 
 #include <fcntl.h>
@@ -35,7 +37,8 @@ bool setImmutable(const std::string& path, bool on) {
 struct ImmutableWhileInScope {
     std::string path;
     bool set;
-    explicit ImmutableWhileInScope(std::string p) : path(std::move(p)), set(setImmutable(path, true)) {}
+    explicit ImmutableWhileInScope(std::string p)
+        : path(std::move(p)), set(setImmutable(path, true)) {}
     ~ImmutableWhileInScope() {
         if (set) setImmutable(path, false);
     }
@@ -114,7 +117,8 @@ TEST_F(SaveAndLoad, RoundTripGivesBackEveryCarriedField) {
     EXPECT_EQ(g.ended, 0);
     EXPECT_EQ(g.bufferRoll, -4);
     ASSERT_EQ(g.rawLineCount, saved->rawLineCount);
-    for (int i = 0; i < g.rawLineCount; ++i) EXPECT_TRUE(g.rawLines[i] == saved->rawLines[i]) << i;
+    for (int i = 0; i < g.rawLineCount; ++i)
+        EXPECT_TRUE(g.rawLines[i] == saved->rawLines[i]) << i;
     EXPECT_EQ(g.returnScreen, ScreenGame);
     EXPECT_EQ(g.pendingPrompt, PromptNone);
     EXPECT_EQ(g.activeScreen, ScreenSaveLoadPanel);
@@ -157,7 +161,8 @@ TEST_F(SaveAndLoad, EverySaveOverADocumentAddsTheLowestFreeBackup) {
 TEST_F(SaveAndLoad, With999BackupsTheSaveFailsAndTheDocumentStays) {
     saveSlot("full");
     const std::string old = readFile(path("full.json"));
-    for (int n = 1; n <= 999; ++n) writeFile(path("full.json.bak" + std::to_string(n)), "x");
+    for (int n = 1; n <= 999; ++n)
+        writeFile(path("full.json.bak" + std::to_string(n)), "x");
     liveGame.turns = 5;
     saveSlot("full");
     EXPECT_EQ(liveGame.statusLine, "SAVE FAILED (BACKUPS): full");
@@ -180,7 +185,8 @@ TEST_F(SaveAndLoad, FailuresBeforeTheReplacementLeaveTheDocumentAsItWas) {
     std::filesystem::remove(path("slot.json.bak1"));
 
     // A document over 8 MiB does not read back.
-    for (int i = 0; i < TranscriptCapacity; ++i) liveGame.rawLines[i] = std::string(34000, 'a');
+    for (int i = 0; i < TranscriptCapacity; ++i)
+        liveGame.rawLines[i] = std::string(34000, 'a');
     liveGame.rawLineCount = TranscriptCapacity;
     saveSlot("slot");
     EXPECT_EQ(liveGame.statusLine, "SAVE FAILED (VERIFY): slot");
@@ -265,22 +271,31 @@ struct OptionalValues {
 
 TEST_F(SaveAndLoad, OptionalValuesFollowTheDocument) {
     std::string manyLines = "\"rawLines\":[";
-    for (int i = 0; i < 300; ++i) manyLines += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+    for (int i = 0; i < 300; ++i)
+        manyLines += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
     manyLines += "],";
     const OptionalValues cases[] = {
         {"plain", "", "", ScreenHelpSplash, PromptSplash, 0, 0, 0, 0.0},
-        {"noscreen", "\"screenMode\":\"help\"", "\"other\":1", ScreenGame, PromptNone, 0, 1, 0, 0.0},
-        {"game", "\"screenMode\":\"help\"", "\"screenMode\": \"game\"", ScreenGame, PromptNone, 0, 1, 0, 0.0},
-        {"ended", "\"ended\":false", "\"ended\":true", ScreenHelpSplash, PromptSplash, 1, 0, 0, 0.0},
-        {"endedgame", "\"ended\":false,\r\n\"rawLines\":[],\r\n\"bufferRoll\":0,\r\n\"screenMode\":\"help\"",
+        {"noscreen", "\"screenMode\":\"help\"", "\"other\":1", ScreenGame, PromptNone, 0, 1, 0,
+         0.0},
+        {"game", "\"screenMode\":\"help\"", "\"screenMode\": \"game\"", ScreenGame, PromptNone, 0,
+         1, 0, 0.0},
+        {"ended", "\"ended\":false", "\"ended\":true", ScreenHelpSplash, PromptSplash, 1, 0, 0,
+         0.0},
+        {"endedgame",
+         "\"ended\":false,\r\n\"rawLines\":[],\r\n\"bufferRoll\":0,\r\n\"screenMode\":\"help\"",
          "\"ended\":true,\r\n\"rawLines\":[],\r\n\"bufferRoll\":0,\r\n\"screenMode\":\"game\"",
          ScreenGame, PromptNone, 1, 0, 0, 0.0},
-        {"quotedtrue", "\"ended\":false", "\"ended\":\"true\"", ScreenHelpSplash, PromptSplash, 0, 0, 0, 0.0},
-        {"upper", "\"ended\":false", "\"ended\":TRUE", ScreenHelpSplash, PromptSplash, 0, 0, 0, 0.0},
+        {"quotedtrue", "\"ended\":false", "\"ended\":\"true\"", ScreenHelpSplash, PromptSplash, 0,
+         0, 0, 0.0},
+        {"upper", "\"ended\":false", "\"ended\":TRUE", ScreenHelpSplash, PromptSplash, 0, 0, 0,
+         0.0},
         {"many", "\"rawLines\":[],", manyLines, ScreenHelpSplash, PromptSplash, 0, 0, 250, 0.0},
         {"nolines", "\"rawLines\":[],", "", ScreenHelpSplash, PromptSplash, 0, 0, 0, 0.0},
-        {"clock", "\"elapsedMs\":0", "\"elapsedMs\":1500", ScreenHelpSplash, PromptSplash, 0, 0, 0, 1.5},
-        {"badclock", "\"elapsedMs\":0", "\"elapsedMs\":-1e400", ScreenHelpSplash, PromptSplash, 0, 0, 0, 0.0},
+        {"clock", "\"elapsedMs\":0", "\"elapsedMs\":1500", ScreenHelpSplash, PromptSplash, 0, 0, 0,
+         1.5},
+        {"badclock", "\"elapsedMs\":0", "\"elapsedMs\":-1e400", ScreenHelpSplash, PromptSplash, 0,
+         0, 0, 0.0},
     };
     const std::string document = zeroDocument();
     for (const OptionalValues& c : cases) {
@@ -296,7 +311,9 @@ TEST_F(SaveAndLoad, OptionalValuesFollowTheDocument) {
         EXPECT_EQ(liveGame.resumeAfterPanel, c.resumeAfterPanel) << c.name;
         EXPECT_EQ(liveGame.rawLineCount, c.lines) << c.name;
         EXPECT_EQ(liveGame.clockSeconds, c.seconds) << c.name;
-        if (c.lines == TranscriptCapacity) EXPECT_EQ(liveGame.rawLines[249], "249");
+        if (c.lines == TranscriptCapacity) {
+            EXPECT_EQ(liveGame.rawLines[249], "249");
+        }
     }
 }
 
@@ -313,6 +330,49 @@ TEST_F(SaveAndLoad, MissingScalarsKeepTheRunningGamesValues) {
     EXPECT_EQ(liveGame.turns, 41u);
     EXPECT_EQ(liveGame.clockSeconds, 2.0);
     EXPECT_EQ(liveGame.bufferRoll, 6);
+}
+
+// Written by another tool: keys in another order, blanks everywhere, a trailing
+// comma, fractions and exponents, other escapes, no "engine" and no "bufferRoll".
+std::string looseDocument() {
+    auto list = [](const std::string& value, const std::string& last) {
+        std::string text = "[ ";
+        for (int i = 0; i < WorldTableSize - 1; ++i)
+            text += value + " ,\t";
+        return text + last + " ,\r\n]";
+    };
+    std::string walls = "[";
+    for (int i = 0; i < WorldTableSize; ++i)
+        walls += (i ? ",\n[" : "[") + std::string("1,2,3,4,5,6,7]");
+    walls += "]";
+    std::string document =
+        "{ \"state\" : {\r\n \"screenMode\" : \t\"game\",\r\n \"turns\": 4.5e1 ,\r\n";
+    document += " \"rawLines\" : [ \"a\\u0041\" ,\t\"\\b\\/\" ],\r\n \"ended\":\ntrue,\r\n";
+    document += " \"roomWall\" : " + walls + ",\r\n";
+    for (const char* key :
+         {"itemRoom", "itemDesc", "nounItem", "nounAlias", "noun", "verbAlias", "verb", "roomDesc"})
+        document += std::string(" \"") + key + "\" :\r\n" + list("-2.5", "7") + ",\r\n";
+    document += " \"flag\" : " + list("1.5", "3e0") + "\r\n} }\r\n";
+    return document;
+}
+
+TEST_F(SaveAndLoad, DocumentsInTheLooserFormsStillLoad) {
+    save_test::writeFile(path("loose.json"), looseDocument());
+    liveGame.bufferRoll = 5;
+    loadSlot("loose");
+    ASSERT_EQ(liveGame.statusLine, "LOADED: loose.json");
+    EXPECT_EQ(liveGame.flag[0], 2);
+    EXPECT_EQ(liveGame.flag[1023], 3);
+    EXPECT_EQ(liveGame.itemRoom[0], -2);
+    EXPECT_EQ(liveGame.roomDesc[1023], 7);
+    EXPECT_EQ(liveGame.roomWall[1023][6], 7);
+    EXPECT_EQ(liveGame.turns, 45u);
+    EXPECT_EQ(liveGame.ended, 1);
+    EXPECT_EQ(liveGame.bufferRoll, 5);
+    EXPECT_EQ(liveGame.returnScreen, ScreenGame);
+    ASSERT_EQ(liveGame.rawLineCount, 2);
+    EXPECT_EQ(liveGame.rawLines[0], "aA");
+    EXPECT_EQ(liveGame.rawLines[1], "b/");
 }
 
 using DeleteSlot = SaveFolderTest;
@@ -338,5 +398,81 @@ TEST_F(DeleteSlot, ReportsEachOutcomeAndRefreshesTheList) {
     deleteSlot("keep");
     EXPECT_EQ(liveGame.statusLine, "DELETE FAILED: keep.json");
     EXPECT_TRUE(exists(path("keep.json")));
+}
+} // namespace
+
+namespace {
+class ResetToNewGame : public SaveFolderTest {
+  protected:
+    void SetUp() override {
+        SaveFolderTest::SetUp();
+        savedCsvDirectory = csvDirectory;
+        csvDirectory = std::string(QUORVEX_SOURCE_DIR) + "/tests/fixtures/csv/valid";
+    }
+    void TearDown() override {
+        csvDirectory = savedCsvDirectory;
+        SaveFolderTest::TearDown();
+    }
+    // A game in play with the panel open, as the Reset button finds it.
+    static void playing() {
+        save_test::fillGameInPlay(liveGame);
+        liveGame.activeScreen = ScreenSaveLoadPanel;
+        liveGame.slotField = "mine";
+        liveGame.turns = 9;
+        liveGame.clockRunning = 1;
+    }
+
+  private:
+    std::string savedCsvDirectory;
+};
+
+TEST_F(ResetToNewGame, StartsANewGameOnTheSplashAndSavesItAsTheAutosave) {
+    save_test::writeFile(path("autosave.json"), zeroDocument());
+    playing();
+    resetToNewGame();
+    const GameState& g = liveGame;
+    EXPECT_EQ(g.statusLine, "RESET AUTOSAVE: NEW GAME READY");
+    EXPECT_EQ(g.activeScreen, ScreenSaveLoadPanel);
+    EXPECT_EQ(g.returnScreen, ScreenHelpSplash);
+    EXPECT_EQ(g.pendingPrompt, PromptSplash);
+    EXPECT_EQ(g.clockRunning, 0);
+    EXPECT_EQ(g.resumeAfterPanel, 0);
+    EXPECT_EQ(g.turns, 0u);
+    EXPECT_EQ(g.slotField, "autosave");
+    EXPECT_EQ(g.slotCaret, 8);
+    EXPECT_EQ(g.rawLines[0], g.help[1]);
+    EXPECT_GT(g.rawLineCount, 0);
+    EXPECT_TRUE(exists(path("autosave.json.bak1")));
+    ASSERT_EQ(slotList.count, 1);
+    EXPECT_EQ(slotList.names[0], "autosave");
+    EXPECT_NE(log().find(" Save OK slot=autosave path=" + path("autosave.json") + "\r\n"),
+              std::string::npos);
+
+    const std::string autosave = readFile(path("autosave.json"));
+    EXPECT_NE(autosave.find("\r\n\"elapsedMs\":0,\r\n\"turns\":0,\r\n\"ended\":false,\r\n"
+                            "\"rawLines\":[\"Help line 1\","),
+              std::string::npos);
+    EXPECT_NE(autosave.find("\"screenMode\":\"help\"\r\n}}\r\n"), std::string::npos);
+}
+
+TEST_F(ResetToNewGame, AFailedAutosaveLeavesTheNewGameOnTheSplash) {
+    playing();
+    localSaveDirectory = path("missing");
+    resetToNewGame();
+    EXPECT_EQ(liveGame.statusLine, "RESET FAILED: SAVE FAILED (PATH): autosave");
+    EXPECT_EQ(liveGame.activeScreen, ScreenHelpSplash);
+    EXPECT_EQ(liveGame.turns, 0u);
+    EXPECT_EQ(liveGame.slotField, "");
+}
+
+TEST_F(ResetToNewGame, MissingDataLeavesTheBlankRecordWithThePanelClosed) {
+    playing();
+    csvDirectory = path("no-csv-here");
+    resetToNewGame();
+    EXPECT_EQ(liveGame.statusLine, "RESET FAILED: DATA MISSING");
+    EXPECT_EQ(liveGame.activeScreen, ScreenHelpSplash);
+    EXPECT_EQ(liveGame.turns, 0u);
+    EXPECT_EQ(liveGame.rawLineCount, 0);
+    EXPECT_FALSE(exists(path("autosave.json")));
 }
 } // namespace

@@ -26,11 +26,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SanitizeSlotName,
     ::testing::Values(SanitizeCase{"", "autosave"}, SanitizeCase{"     ", "autosave"},
                       SanitizeCase{"...", "autosave"}, SanitizeCase{"-_-", "autosave"},
-                      SanitizeCase{".json", "autosave"}, SanitizeCase{"  My Save.JSON  ", "My_Save"},
-                      SanitizeCase{"../up", "up"}, SanitizeCase{"a/b", "a_b"},
-                      SanitizeCase{"c:\\x\ty", "c__x_y"}, SanitizeCase{"caf\xe9", "caf"},
-                      SanitizeCase{"a.json.json", "a.json"}, SanitizeCase{"a.json", "a"},
-                      SanitizeCase{seventy, std::string(64, 'q')},
+                      SanitizeCase{".json", "autosave"},
+                      SanitizeCase{"  My Save.JSON  ", "My_Save"}, SanitizeCase{"../up", "up"},
+                      SanitizeCase{"a/b", "a_b"}, SanitizeCase{"c:\\x\ty", "c__x_y"},
+                      SanitizeCase{"caf\xe9", "caf"}, SanitizeCase{"a.json.json", "a.json"},
+                      SanitizeCase{"a.json", "a"}, SanitizeCase{seventy, std::string(64, 'q')},
                       SanitizeCase{dotAt64, std::string(63, 'a') + "."},
                       SanitizeCase{"Keep-This_1.2", "Keep-This_1.2"}));
 
@@ -49,12 +49,13 @@ TEST_F(SlotListing, ListsValidSlotsSortedByLowerCasedBytes) {
     refreshSlotList();
     const std::string expected[] = {"a-b", "a.b", "a0", "a_b", "aa", "AB", "b"};
     ASSERT_EQ(slotList.count, 7);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(slotList.names[i], expected[i]) << i;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(slotList.names[i], expected[i]) << i;
 }
 
 TEST_F(SlotListing, LeavesOutFilesThatAreNotValidSlots) {
-    for (const char* name : {"_x.json", ".json", "a.json.tmp", "a.json.bak3", ".c.json",
-                             "with space.json", "ok.txt"})
+    for (const char* name :
+         {"_x.json", ".json", "a.json.tmp", "a.json.bak3", ".c.json", "with space.json", "ok.txt"})
         writeFile(path(name), "{}");
     std::filesystem::create_directory(path("b.json"));
     writeFile(path("kept.json"), "{}");
@@ -74,10 +75,12 @@ TEST_F(SlotListing, ListsNamesThatDifferOnlyInCaseOnce) {
 }
 
 TEST_F(SlotListing, StopsAtSixtyFourSlots) {
-    for (int i = 0; i < 70; ++i) writeFile(path("s" + std::to_string(100 + i) + ".json"), "{}");
+    for (int i = 0; i < 70; ++i)
+        writeFile(path("s" + std::to_string(100 + i) + ".json"), "{}");
     refreshSlotList();
     ASSERT_EQ(slotList.count, SaveSlotCapacity);
-    for (int i = 1; i < slotList.count; ++i) EXPECT_LT(slotList.names[i - 1], slotList.names[i]);
+    for (int i = 1; i < slotList.count; ++i)
+        EXPECT_LT(slotList.names[i - 1], slotList.names[i]);
 }
 
 TEST_F(SlotListing, AnUnreadableFolderGivesAnEmptyList) {

@@ -30,12 +30,15 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-inline bool exists(const std::string& path) { return std::filesystem::exists(path); }
+inline bool exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 // A transcript line with every byte value, the ones that need escaping included.
 inline std::string everyByteLine() {
     std::string line;
-    for (int b = 0; b < 256; ++b) line += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b)
+        line += static_cast<char>(b);
     return line;
 }
 
@@ -44,7 +47,8 @@ inline void fillGameInPlay(GameState& g) {
     for (int i = 0; i < WorldTableSize; ++i) {
         g.flag[i] = i * 7 - 3000;
         g.roomDesc[i] = i % 97;
-        for (int c = 0; c < RoomWallColumns; ++c) g.roomWall[i][c] = (i * 13 + c * 5) % 50 - 1;
+        for (int c = 0; c < RoomWallColumns; ++c)
+            g.roomWall[i][c] = (i * 13 + c * 5) % 50 - 1;
         g.verb[i] = 2 * i + 1;
         g.verbAlias[i] = i % 5;
         g.noun[i] = 3 * i;
@@ -62,10 +66,16 @@ inline void fillGameInPlay(GameState& g) {
     g.bufferRoll = -4;
     g.returnScreen = ScreenGame;
     g.rawLineCount = 0;
-    const std::string lines[] = {"You are in a maze.", "tab\there \"quoted\" back\\slash",
-                                 "cr\rlf\nbell\x07", everyByteLine(), "", "screenMode",
-                                 "bufferRoll", "\"turns\":99,"};
-    for (const std::string& line : lines) g.rawLines[g.rawLineCount++] = line;
+    const std::string lines[] = {"You are in a maze.",
+                                 "tab\there \"quoted\" back\\slash",
+                                 "cr\rlf\nbell\x07",
+                                 everyByteLine(),
+                                 "",
+                                 "screenMode",
+                                 "bufferRoll",
+                                 "\"turns\":99,"};
+    for (const std::string& line : lines)
+        g.rawLines[g.rawLineCount++] = line;
 }
 
 // Every test gets an empty save folder and log of its own; the live record is
