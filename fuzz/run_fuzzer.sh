@@ -35,7 +35,7 @@ set +e
 rc=$?
 set -e
 if [ $rc -ne 0 ] || ls "$work/artifacts/"* >/dev/null 2>&1; then
-  cat "$work/log"
+  grep -vE "^#[0-9]+ " "$work/log" | tail -n 150
   keep="$PWD/fuzz-artifacts"
   mkdir -p "$keep"
   for a in "$work/artifacts/"*; do
