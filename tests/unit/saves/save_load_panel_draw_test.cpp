@@ -14,24 +14,8 @@ namespace {
 
 using uitest::pixel;
 using uitest::Rect;
-
-std::vector<Rect> textRects(int32_t x, int32_t y, const std::string& text, uint32_t color) {
-    const int32_t saved = graphics.commandCount;
-    drawText(x, y, text, color);
-    std::vector<Rect> rects = uitest::queuedRects(saved);
-    graphics.commandCount = saved;
-    return rects;
-}
-
-std::vector<Rect> textRectsIn(const std::vector<Rect>& rects, uint32_t color, int32_t x0,
-                              int32_t y0, int32_t x1, int32_t y1) {
-    std::vector<Rect> out;
-    for (const Rect& r : rects)
-        if (r.color == color && r.w == 2 && r.h == 2 && r.x >= x0 && r.x < x1 && r.y >= y0 &&
-            r.y < y1)
-            out.push_back(r);
-    return out;
-}
+using uitest::textRects;
+using uitest::textRectsIn;
 
 class SaveLoadPanelDraw : public uitest::UiTest {
   protected:

@@ -9,26 +9,8 @@ namespace {
 
 using uitest::pixel;
 using uitest::Rect;
-
-// The text rectangles that drawText queues for a text, without queueing them.
-std::vector<Rect> textRects(int32_t x, int32_t y, const std::string& text, uint32_t color) {
-    const int32_t saved = graphics.commandCount;
-    drawText(x, y, text, color);
-    std::vector<Rect> rects = uitest::queuedRects(saved);
-    graphics.commandCount = saved;
-    return rects;
-}
-
-// The 2 x 2 text rectangles of a colour inside a region, in queue order.
-std::vector<Rect> textRectsIn(const std::vector<Rect>& rects, uint32_t color, int32_t x0,
-                              int32_t y0, int32_t x1, int32_t y1) {
-    std::vector<Rect> out;
-    for (const Rect& r : rects)
-        if (r.color == color && r.w == 2 && r.h == 2 && r.x >= x0 && r.x < x1 && r.y >= y0 &&
-            r.y < y1)
-            out.push_back(r);
-    return out;
-}
+using uitest::textRects;
+using uitest::textRectsIn;
 
 class FrameComposition : public uitest::UiTest {
   protected:

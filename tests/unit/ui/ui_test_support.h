@@ -199,3 +199,29 @@ inline void dumpFramebuffer(const std::string& name) {
 }
 
 } // namespace uitest
+
+#include "ui/text_drawing.h"
+
+namespace uitest {
+
+// The rectangles that drawText queues for a text, without leaving them queued.
+inline std::vector<Rect> textRects(int32_t x, int32_t y, const std::string& text, uint32_t color) {
+    const int32_t saved = graphics.commandCount;
+    drawText(x, y, text, color);
+    std::vector<Rect> rects = queuedRects(saved);
+    graphics.commandCount = saved;
+    return rects;
+}
+
+// The 2 x 2 text rectangles of a colour inside a region, in queue order.
+inline std::vector<Rect> textRectsIn(const std::vector<Rect>& rects, uint32_t color, int32_t x0,
+                                     int32_t y0, int32_t x1, int32_t y1) {
+    std::vector<Rect> out;
+    for (const Rect& r : rects)
+        if (r.color == color && r.w == 2 && r.h == 2 && r.x >= x0 && r.x < x1 && r.y >= y0 &&
+            r.y < y1)
+            out.push_back(r);
+    return out;
+}
+
+} // namespace uitest
