@@ -14,6 +14,13 @@ add_executable(quorvex-native ${CMAKE_SOURCE_DIR}/src/core/program_entry.cpp)
 target_compile_definitions(quorvex-native PRIVATE QUORVEX_DEFAULT_BACKEND="Software")
 target_link_libraries(quorvex-native PRIVATE quorvex_software_backend quorvex_shared Threads::Threads)
 
+# The help splash composed on the Software backend's memory framebuffer: the
+# reference image that the Wine window test compares the real window with.
+add_executable(compose_splash_frame ${CMAKE_SOURCE_DIR}/tools/compose_splash_frame.cpp)
+target_link_libraries(compose_splash_frame
+                      PRIVATE "$<LINK_GROUP:RESCAN,quorvex_software_backend,quorvex_shared>"
+                              Threads::Threads)
+
 file(GLOB_RECURSE UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 if(UNIT_TEST_SOURCES)
   add_executable(unit_tests ${UNIT_TEST_SOURCES})
@@ -80,6 +87,6 @@ if(QUORVEX_WIN64_BUILD)
     add_test(NAME wine.${name} COMMAND bash ${script})
     set_tests_properties(wine.${name} PROPERTIES
       LABELS wine TIMEOUT ${timeout}
-      ENVIRONMENT "QUORVEX_WIN_BUILD=${QUORVEX_WIN64_BUILD};QUORVEX_REPO_ROOT=${CMAKE_SOURCE_DIR}")
+      ENVIRONMENT "QUORVEX_WIN_BUILD=${QUORVEX_WIN64_BUILD};QUORVEX_REPO_ROOT=${CMAKE_SOURCE_DIR};QUORVEX_FRAME_COMPOSER=$<TARGET_FILE:compose_splash_frame>")
   endforeach()
 endif()

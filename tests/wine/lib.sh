@@ -273,3 +273,73 @@ log_messages() { # dir holding Quorvex-Startup.log
     [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "the log does not end in CR LF"
     LC_ALL=C cut -c 21- "$log" | tr -d '\r'
 }
+
+# ---- Driving a running program as a player would ----
+#
+#   wait_log_line DIR TEXT SECS        waits until the start-up log in DIR has a
+#                                      line whose message is TEXT
+#   log_count DIR TEXT                 how many of its messages are TEXT
+#   window_size WID                    "WIDTHxHEIGHT" of the window
+#   pixel_difference A B               how many pixels of two images differ
+#   click WID X Y [BUTTON]             a press and release at window pixel (X, Y)
+#   drag WID X0 Y0 X1 Y1               a left-button drag between two pixels
+#   type_line WID TEXT                 types TEXT, then Enter
+#   press WID KEY...                   xdotool key names, one after another
+# Keys go through the X test extension to the focused window, as real key
+# presses do; sent events (xdotool --window) would be marked synthetic.
+
+wait_log_line() { # dir, text, seconds
+    local log="$1/Quorvex-Startup.log" i
+    for i in $(seq 1 $(($3 * 10))); do
+        if [ -f "$log" ] && LC_ALL=C cut -c 21- "$log" | tr -d '\r' | grep -qxF -- "$2"; then
+            return 0
+        fi
+        if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
+            fail "the program ended before the log showed '$2'"
+        fi
+        sleep 0.1
+    done
+    fail "the log did not show '$2' within $3 s"
+}
+
+log_count() { # dir, text
+    local log="$1/Quorvex-Startup.log"
+    [ -f "$log" ] || { echo 0; return 0; }
+    LC_ALL=C cut -c 21- "$log" | tr -d '\r' | grep -cxF -- "$2" || true
+}
+
+window_size() { # wid
+    xwininfo -id "$1" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'
+}
+
+pixel_difference() { # a, b
+    compare -metric AE "$1" "$2" null: 2>&1 >/dev/null || true
+}
+
+click() { # wid, x, y, [button]
+    xdotool mousemove --window "$1" "$2" "$3" sleep 0.05 click "${4:-1}" ||
+        fail "could not click at ($2, $3)"
+    sleep 0.1
+}
+
+drag() { # wid, x0, y0, x1, y1
+    xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 mousedown 1 sleep 0.1 \
+        mousemove --window "$1" $((($2 + $4) / 2)) $((($3 + $5) / 2)) sleep 0.1 \
+        mousemove --window "$1" "$4" "$5" sleep 0.1 mouseup 1 || fail "could not drag"
+    sleep 0.1
+}
+
+type_line() { # wid, text
+    focus_window "$1"
+    xdotool type --delay 30 -- "$2" || fail "could not type '$2'"
+    xdotool key Return || fail "could not press Enter"
+    sleep 0.2
+}
+
+press() { # wid, key...
+    local wid=$1
+    shift
+    focus_window "$wid"
+    xdotool key --delay 60 "$@" || fail "could not press $*"
+    sleep 0.2
+}
