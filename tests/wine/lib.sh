@@ -279,6 +279,7 @@ log_messages() { # dir holding Quorvex-Startup.log
 #   wait_log_line DIR TEXT SECS        waits until the start-up log in DIR has a
 #                                      line whose message is TEXT
 #   log_count DIR TEXT                 how many of its messages are TEXT
+#   wait_log_count DIR TEXT N SECS     waits until N of its messages are TEXT
 #   window_size WID                    "WIDTHxHEIGHT" of the window
 #   pixel_difference A B               how many pixels of two images differ
 #   click WID X Y [BUTTON]             a press and release at window pixel (X, Y)
@@ -308,6 +309,15 @@ log_count() { # dir, text
     LC_ALL=C cut -c 21- "$log" | tr -d '\r' | grep -cxF -- "$2" || true
 }
 
+wait_log_count() { # dir, text, count, seconds
+    local i
+    for i in $(seq 1 $(($4 * 10))); do
+        [ "$(log_count "$1" "$2")" -ge "$3" ] && return 0
+        sleep 0.1
+    done
+    fail "the log did not show '$2' $3 times within $4 s (it did $(log_count "$1" "$2") times)"
+}
+
 window_size() { # wid
     xwininfo -id "$1" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'
 }
@@ -316,9 +326,11 @@ pixel_difference() { # a, b
     compare -metric AE "$1" "$2" null: 2>&1 >/dev/null || true
 }
 
+# The program reads the mouse once a loop pass, so a press and its release are
+# held apart for longer than a pass; a quicker click would never be seen.
 click() { # wid, x, y, [button]
-    xdotool mousemove --window "$1" "$2" "$3" sleep 0.05 click "${4:-1}" ||
-        fail "could not click at ($2, $3)"
+    xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 mousedown "${4:-1}" sleep 0.1 \
+        mouseup "${4:-1}" || fail "could not click at ($2, $3)"
     sleep 0.1
 }
 
@@ -342,4 +354,39 @@ press() { # wid, key...
     focus_window "$wid"
     xdotool key --delay 60 "$@" || fail "could not press $*"
     sleep 0.2
+}
+
+# ---- Reading save documents ----
+#
+#   save_value FILE KEY                a value of the document's game record,
+#                                      as JSON ("ended" gives false or true)
+#   save_lines FILE                    its "rawLines", one transcript line a line
+#   text_of DIR ID                     the message ID of DIR/data/csv/TEXT.CSV
+
+save_value() { # file, key
+    python3 - "$1" "$2" <<'PY' || fail "cannot read \"$2\" from the save document $1"
+import json, sys
+doc = json.load(open(sys.argv[1], encoding="latin-1"))
+print(json.dumps(doc.get("state", doc)[sys.argv[2]]))
+PY
+}
+
+save_lines() { # file
+    python3 - "$1" <<'PY' || fail "cannot read the transcript of the save document $1"
+import json, sys
+doc = json.load(open(sys.argv[1], encoding="latin-1"))
+for line in doc.get("state", doc)["rawLines"]:
+    print(line)
+PY
+}
+
+text_of() { # dir, id
+    python3 - "$1/data/csv/TEXT.CSV" "$2" <<'PY' || fail "no TEXT $2 in $1/data/csv/TEXT.CSV"
+import csv, sys
+for row in csv.reader(open(sys.argv[1], encoding="latin-1"), skipinitialspace=True):
+    if len(row) >= 2 and row[0].strip() == sys.argv[2]:
+        print(row[1])
+        sys.exit(0)
+sys.exit(1)
+PY
 }

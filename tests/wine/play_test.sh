@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# A player at the x86-64 quorvex-software.exe under Wine, with the real
+# keyboard, mouse and X clipboard: start play, type commands, recall one,
+# copy output text out and paste text in (chord and context menu), work the
+# Save / Load panel's buttons, and quit through the window's close request.
+# ctest-timeout: 240
+source "$(dirname "$0")/lib.sh"
+wine_setup
+
+# Window pixels of the controls, from the shipped style (the panel is
+# PANEL_WIDTH wide and centred; its rows and buttons sit at fixed heights).
+panel_width=$(awk -F'|' '$1 == "METRIC" && $2 == "PANEL_WIDTH" {print $3}' \
+    "$QUORVEX_REPO_ROOT/style/native-css.mcode" | tr -d '\r')
+[ -n "$panel_width" ] || fail "no PANEL_WIDTH in the shipped style"
+left=$(((960 - panel_width) / 2))
+button_y=580
+save_x=$((left + 54))
+load_x=$((left + 140))
+delete_x=$((left + 226))
+reset_x=$((left + 308))
+close_x=$((left + 388))
+slot_field_y=285
+slot_row_y() { echo $((354 + 21 * $1 + 10)); }
+entry_y=702   # the command line's row, below the output pane
+row0_y=33     # the first text row of the output pane
+
+run=$(stage_run_dir play assets)
+saves="$run/save"
+start_program "$run" quorvex-software.exe
+wid=$(wait_window "Quorvex / Software" 60)
+wait_log_line "$run" "Initial frame rendered successfully" 30
+
+# The save folder as the program names it in its log lines.
+save_dir=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')
+press "$wid" Return
+wait_log_line "$run" "Enter accepted: splash -> gameplay" 10
+
+# Two commands, then the second again from the history.
+type_line "$wid" "take mat"
+type_line "$wid" "look"
+press "$wid" Up Return
+
+# A panel word opens the panel; its slot field starts as "autosave".
+type_line "$wid" "save"
+click "$wid" "$save_x" "$button_y"
+wait_log_line "$run" "Save OK slot=autosave path=$save_dir/autosave.json" 10
+doc="$saves/autosave.json"
+[ -f "$doc" ] || fail "no save document at $doc"
+expect_eq "document lines" "$(tr -cd '\n' <"$doc" | wc -c)" 19
+expect_eq "turns after three commands" "$(save_value "$doc" turns)" 3
+lines=$(save_lines "$doc")
+room=$(line_of 1 "$lines")
+[[ "$room" == "You are in the gatehouse"* ]] || fail "the transcript does not open with the first room: '$room'"
+expect_eq "room descriptions (play, LOOK, recalled LOOK)" "$(grep -cxF -- "$room" <<<"$lines")" 3
+grep -qF "$(text_of "$run" 18)" <<<"$lines" || fail "the reply to TAKE MAT is not in the transcript"
+click "$wid" "$close_x" "$button_y"
+
+# Copy: drag over the first output row from its left edge past its end, then
+# Ctrl+C. The clipboard then holds the start of the first transcript line.
+drag "$wid" 22 "$row0_y" 935 "$row0_y"
+press "$wid" ctrl+c
+wait_log_line "$run" "Input shortcut dispatched: Copy" 10
+copied=$(log_messages "$run" | sed -n 's/^Clipboard: copied output selection (\([0-9]*\) bytes)$/\1/p' | tail -n 1)
+[ -n "$copied" ] || fail "no output copy line in the log"
+clip=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r') || fail "the X clipboard is empty"
+expect_eq "copied bytes" "${#clip}" "$copied"
+[ "${#clip}" -ge 20 ] || fail "the copied text is too short: '$clip'"
+[[ "$room" == "$clip"* ]] || fail "the clipboard '$clip' is not the start of '$room'"
+
+# Paste with Ctrl+V: a line break in the clipboard becomes a blank.
+printf 'take\r\nkey' | xclip -i -selection clipboard
+press "$wid" ctrl+v
+wait_log_line "$run" "Clipboard: pasted into input field" 10
+press "$wid" Return
+# Paste through the context menu of the command line: right click, then the
+# third entry (Paste); the menu is kept inside the window above the pointer.
+printf 'unlock door' | xclip -i -selection clipboard
+click "$wid" 300 "$entry_y" 3
+click "$wid" 400 $((766 - 102 + 80))
+wait_log_count "$run" "Clipboard: pasted into input field" 2 10
+press "$wid" Return
+
+# The panel from its key (Tab): save the game as slot e2e.
+press "$wid" Tab
+press "$wid" ctrl+a
+xdotool type --delay 30 e2e
+click "$wid" "$save_x" "$button_y"
+wait_log_line "$run" "Save OK slot=e2e path=$save_dir/e2e.json" 10
+e2e="$saves/e2e.json"
+[ -f "$e2e" ] || fail "no save document at $e2e"
+lines=$(save_lines "$e2e")
+grep -qxF "TAKE KEY" <<<"$lines" && fail "the pasted line break was not made a blank"
+grep -qxF -- "$(text_of "$run" 93)" <<<"$lines" || fail "the pasted UNLOCK DOOR was not played"
+expect_eq "turns of e2e" "$(save_value "$e2e" turns)" 5
+
+# Go on playing, then load e2e back (picked from the slot list: autosave, e2e).
+click "$wid" "$close_x" "$button_y"
+type_line "$wid" "n"
+press "$wid" Tab
+click "$wid" 300 "$slot_field_y"
+click "$wid" 300 "$(slot_row_y 0)"
+click "$wid" 300 "$(slot_row_y 1)"
+click "$wid" "$load_x" "$button_y"
+wait_log_line "$run" "Load OK slot=e2e" 10
+# Saving the loaded game again keeps the first save as backup 1: both hold
+# the same game, without the move north.
+click "$wid" "$save_x" "$button_y"
+wait_log_count "$run" "Save OK slot=e2e path=$save_dir/e2e.json" 2 10
+[ -f "$e2e.bak1" ] || fail "the second save of e2e made no backup"
+expect_eq "loaded turns" "$(save_value "$e2e" turns)" 5
+expect_eq "loaded transcript" "$(save_lines "$e2e")" "$(save_lines "$e2e.bak1")"
+
+# Delete the slot (its backup stays), then reset to a new game.
+click "$wid" "$delete_x" "$button_y"
+wait_log_line "$run" "Deleted local slot=e2e.json" 10
+[ ! -e "$e2e" ] || fail "e2e.json is still there after Delete"
+[ -f "$e2e.bak1" ] || fail "Delete removed the backup"
+click "$wid" "$reset_x" "$button_y"
+wait_log_count "$run" "Save OK slot=autosave path=$save_dir/autosave.json" 2 10
+[ -f "$doc.bak1" ] || fail "the reset's autosave made no backup of the first one"
+expect_eq "turns after Reset" "$(save_value "$doc" turns)" 0
+expect_eq "screen after Reset" "$(save_value "$doc" screenMode)" '"help"'
+screenshot "$wid" "$WORK/panel-after-reset.png"
+click "$wid" "$close_x" "$button_y"
+
+close_window "$wid"
+wait_program 30
+expect_eq "exit code after a close request" "$APP_RC" 0
+expect_eq "last line" "$(line_of -1 "$(log_messages "$run")")" "Graphics window closed; ostra shutdown"
+echo "play_test: passed"
