@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The winning game typed into the x86-64 quorvex-software.exe under Wine, from
+# the help splash to the final tally, which the saved transcript must hold.
+# The route is the one the native walkthrough test plays on the same data.
+# ctest-timeout: 240
+source "$(dirname "$0")/lib.sh"
+wine_setup
+
+route_source="$QUORVEX_REPO_ROOT/tests/unit/adventure/walkthrough_test.cpp"
+[ -f "$route_source" ] || fail "the route $route_source is missing"
+# Its table rows read {"COMMAND", room, text}; the winning JUMP follows them.
+mapfile -t route < <(sed -n 's/^ *{"\([A-Z][A-Z ]*\)", [0-9]*, [0-9]*},.*$/\1/p' "$route_source")
+[ "${#route[@]}" -ge 50 ] || fail "only ${#route[@]} commands found in $route_source"
+route+=(JUMP)
+
+run=$(stage_run_dir walkthrough assets)
+start_program "$run" quorvex-software.exe
+wid=$(wait_window "Quorvex / Software" 60)
+wait_log_line "$run" "Initial frame rendered successfully" 30
+press "$wid" Return
+wait_log_line "$run" "Enter accepted: splash -> gameplay" 10
+
+# Typed without pauses, as a quick typist would: each key is a window event of
+# its own, so nothing is lost while the program draws. (xdotool types a newline
+# as Linefeed, which no keyboard's Enter sends, so Return is pressed by name.)
+focus_window "$wid"
+for command in "${route[@]}"; do
+    xdotool type --delay 8 "$command" && xdotool key Return || fail "could not type '$command'"
+done
+
+# After the tally the command line takes no more commands, so the panel is
+# opened with its key; its Save button saves the default slot.
+panel_width=$(awk -F'|' '$1 == "METRIC" && $2 == "PANEL_WIDTH" {print $3}' \
+    "$run/style/native-css.mcode" | tr -d '\r')
+sleep 1
+press "$wid" Tab
+click "$wid" $(((960 - panel_width) / 2 + 54)) 580
+wait_log_line "$run" "Save OK slot=autosave path=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')/autosave.json" 20
+doc="$run/save/autosave.json"
+expect_eq "ended" "$(save_value "$doc" ended)" true
+expect_eq "turns" "$(save_value "$doc" turns)" "${#route[@]}"
+# The winning jump clears the screen: the tally is the whole transcript.
+expected=$(printf '%s\n' "$(text_of "$run" 71)6$(text_of "$run" 72)" \
+    "$(text_of "$run" 73)120$(text_of "$run" 74)" \
+    "$(text_of "$run" 52)" "$(text_of "$run" 54)" "$(text_of "$run" 61)")
+expect_eq "final tally" "$(save_lines "$doc")" "$expected"
+click "$wid" $(((960 - panel_width) / 2 + 388)) 580
+screenshot "$wid" "$WORK/tally.png"
+
+stop_program
+echo "walkthrough_test: passed (${#route[@]} commands)"
