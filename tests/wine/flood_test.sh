@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# An input flood at the x86-64 quorvex-software.exe under Wine: more than 512
+# input actions reach one pass of the main loop. The pass's input is dropped
+# with one warning, and the next command is played as usual.
+#
+# A flood that big needs a stalled loop: the window thread takes keys as they
+# come and the loop empties its queue every pass, a key at a time being far
+# slower than a pass. So the main thread (the process's first) is held still
+# while the keys arrive, as a long stall would hold it, then let go. The keys go
+# in rounds of 48 held down together and then released, so that the window
+# library's event queue (press and release each take an entry) holds more than
+# 512 presses when the loop wakes.
+# ctest-timeout: 180
+source "$(dirname "$0")/lib.sh"
+wine_setup
+
+run=$(stage_run_dir flood assets)
+start_program "$run" quorvex-software.exe
+wid=$(wait_window "Quorvex / Software" 60)
+wait_log_line "$run" "Initial frame rendered successfully" 30
+press "$wid" Return
+wait_log_line "$run" "Enter accepted: splash -> gameplay" 10
+
+keys=(a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9
+    minus equal bracketleft bracketright semicolon apostrophe grave backslash comma period
+    slash space)
+flood=(xdotool)
+for round in $(seq 1 12); do
+    flood+=(keydown --delay 0 "${keys[@]}" keyup --delay 0 "${keys[@]}")
+done
+focus_window "$wid"
+python3 "$(dirname "$0")/hold_thread.py" "$APP_PID" 1.5 "${flood[@]}" ||
+    fail "could not hold the main thread of process $APP_PID during the flood (ptrace)"
+
+warning="WARN: input event queue overflow; discarded frame and recovered"
+wait_log_line "$run" "$warning" 10
+type_line "$wid" "look"
+press "$wid" Tab
+panel_width=$(awk -F'|' '$1 == "METRIC" && $2 == "PANEL_WIDTH" {print $3}' \
+    "$run/style/native-css.mcode" | tr -d '\r')
+click "$wid" $(((960 - panel_width) / 2 + 54)) 580
+wait_log_line "$run" "Save OK slot=autosave path=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')/autosave.json" 10
+expect_eq "overflow warnings" "$(log_count "$run" "$warning")" 1
+
+# The flood left nothing on the command line: LOOK alone was played.
+doc="$run/save/autosave.json"
+expect_eq "turns after the flood" "$(save_value "$doc" turns)" 1
+lines=$(save_lines "$doc")
+expect_eq "room descriptions (play, LOOK)" "$(grep -cxF -- "$(line_of 1 "$lines")" <<<"$lines")" 2
+
+close_window "$wid"
+wait_program 30
+expect_eq "exit code after the flood" "$APP_RC" 0
+echo "flood_test: passed"
