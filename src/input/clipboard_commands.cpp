@@ -4,6 +4,7 @@
 
 #include "core/game_state.h"
 #include "core/startup_log.h"
+#include "graphics/graphics_commands.h"
 #include "graphics/presentation_backend.h"
 #include "input/input_fields.h"
 #include "ui/output_pane.h"
