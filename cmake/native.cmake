@@ -1,11 +1,6 @@
 # Native Linux build: the portable modules with their unit tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers and benchmarks.
-option(QUORVEX_SANITIZE "Build with ASan and UBSan" ON)
-if(QUORVEX_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
-endif()
-
+# AddressSanitizer and UndefinedBehaviorSanitizer (set up in the top file), the
+# benchmarks, and the ctest entries that run the fuzzers and the Wine tests.
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 enable_testing()
@@ -20,9 +15,69 @@ target_compile_definitions(quorvex-native PRIVATE QUORVEX_DEFAULT_BACKEND="Softw
 target_link_libraries(quorvex-native PRIVATE quorvex_software_backend quorvex_shared Threads::Threads)
 
 file(GLOB_RECURSE UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
-add_executable(unit_tests ${UNIT_TEST_SOURCES})
-target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(unit_tests PRIVATE quorvex_software_backend quorvex_shared GTest::gtest_main Threads::Threads)
-target_compile_definitions(unit_tests PRIVATE QUORVEX_NATIVE_EXE="$<TARGET_FILE:quorvex-native>")
-add_dependencies(unit_tests quorvex-native)
-gtest_discover_tests(unit_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+if(UNIT_TEST_SOURCES)
+  add_executable(unit_tests ${UNIT_TEST_SOURCES})
+  target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(unit_tests PRIVATE quorvex_software_backend quorvex_shared GTest::gtest_main
+                                           Threads::Threads)
+  target_compile_definitions(unit_tests PRIVATE QUORVEX_NATIVE_EXE="$<TARGET_FILE:quorvex-native>")
+  add_dependencies(unit_tests quorvex-native)
+  gtest_discover_tests(unit_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS unit)
+endif()
+
+# Benchmarks: bench/<name>_bench.cpp, one program each; not part of ctest.
+# Figures are only meaningful from a build without sanitizers:
+#   cmake -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUORVEX_SANITIZE=OFF
+file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)
+if(BENCH_SOURCES)
+  find_package(benchmark REQUIRED)
+  find_package(SDL2 QUIET)
+  foreach(src ${BENCH_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_link_libraries(${name} PRIVATE quorvex_software_backend quorvex_shared
+                                          benchmark::benchmark Threads::Threads)
+    if(SDL2_FOUND)
+      target_link_libraries(${name} PRIVATE SDL2::SDL2)
+      target_compile_definitions(${name} PRIVATE QUORVEX_HAVE_SDL2=1)
+    endif()
+  endforeach()
+endif()
+
+# Fuzzers live in a clang build of their own (scripts/build makes it); when its
+# folder is given, each fuzz/<name>_fuzz.cpp becomes a bounded ctest run.
+set(QUORVEX_FUZZ_BUILD "" CACHE PATH "Folder of the clang libFuzzer build")
+set(QUORVEX_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzzer runs in ctest")
+if(QUORVEX_FUZZ_BUILD)
+  file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)
+  foreach(src ${FUZZ_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_test(NAME fuzz.${name}
+             COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/run_fuzzer.sh ${QUORVEX_FUZZ_BUILD}/${name}
+                     ${CMAKE_SOURCE_DIR} ${QUORVEX_FUZZ_SECONDS})
+    math(EXPR fuzz_timeout "${QUORVEX_FUZZ_SECONDS} + 120")
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT ${fuzz_timeout})
+  endforeach()
+endif()
+
+# Wine tests: every tests/wine/*.sh but the lib*.sh harness files is one ctest
+# test, given the x86-64 Windows build folder and the repository root. A script
+# may set its own limit with a line "# ctest-timeout: SECONDS".
+set(QUORVEX_WIN64_BUILD "" CACHE PATH "Folder of the x86-64 Windows build")
+if(QUORVEX_WIN64_BUILD)
+  file(GLOB WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.sh)
+  list(FILTER WINE_TESTS EXCLUDE REGEX "/lib[^/]*\\.sh$")
+  foreach(script ${WINE_TESTS})
+    get_filename_component(name ${script} NAME_WE)
+    set(timeout 300)
+    file(STRINGS ${script} limit REGEX "^# ctest-timeout: [0-9]+$")
+    if(limit)
+      string(REGEX REPLACE "^# ctest-timeout: " "" timeout "${limit}")
+    endif()
+    add_test(NAME wine.${name} COMMAND bash ${script})
+    set_tests_properties(wine.${name} PROPERTIES
+      LABELS wine TIMEOUT ${timeout}
+      ENVIRONMENT "QUORVEX_WIN_BUILD=${QUORVEX_WIN64_BUILD};QUORVEX_REPO_ROOT=${CMAKE_SOURCE_DIR}")
+  endforeach()
+endif()

@@ -17,3 +17,16 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/src/graphics/unavailable_backend.cpp)
   add_deliverable(quorvex-opengl "OpenGL" quorvex_unavailable_backend)
   add_deliverable(quorvex-d3d11 "D3D11" quorvex_unavailable_backend)
 endif()
+
+# SDL2 is loaded at run time as SDL2-32.dll from beside the executables; the
+# set-up script builds it per target into a cache outside the repository.
+set(QUORVEX_SDL_CACHE "/var/cache/quorvex-sdl2" CACHE PATH "Folder of the SDL2-32.dll builds")
+set(sdl_dll "${QUORVEX_SDL_CACHE}/${CMAKE_SYSTEM_PROCESSOR}/SDL2-32.dll")
+if(EXISTS "${sdl_dll}")
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/SDL2-32.dll
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${sdl_dll} ${CMAKE_BINARY_DIR}/SDL2-32.dll
+                     DEPENDS ${sdl_dll} COMMENT "Copying SDL2-32.dll beside the executables")
+  add_custom_target(sdl2_dll ALL DEPENDS ${CMAKE_BINARY_DIR}/SDL2-32.dll)
+else()
+  message(WARNING "${sdl_dll} is missing (run scripts/setup): the SDL2 deliverables will not start")
+endif()

@@ -8,11 +8,21 @@ GameState liveGame;
 namespace {
 // Numbers of a fresh record are zero; the strings are default-constructed.
 // The record is too large for the stack, so zeroing is done field by field.
-template <typename T, size_t N> void zero(T (&array)[N]) { std::memset(array, 0, sizeof(array)); }
+template <typename T, size_t N> void zero(T (&array)[N]) {
+    std::memset(array, 0, sizeof(array));
+}
 
+void constructLiveGameState() {
+    constructGameState(liveGame);
+}
+void destroyLiveGameState() {
+    destroyGameState(liveGame);
+}
+
+// Runs before main and on every exit through std::exit, start-up failures included.
 struct LiveGameStateLifetime {
-    LiveGameStateLifetime() { constructGameState(liveGame); }
-    ~LiveGameStateLifetime() { destroyGameState(liveGame); }
+    LiveGameStateLifetime() { constructLiveGameState(); }
+    ~LiveGameStateLifetime() { destroyLiveGameState(); }
 };
 // Declared after liveGame in this file, so it is constructed after it and destroyed before it.
 LiveGameStateLifetime liveGameLifetime;
@@ -28,8 +38,10 @@ int findVariableSlot(const std::string& name) {
 } // namespace
 
 void constructGameState(GameState& r) {
-    for (auto& s : r.text) s.clear();
-    for (auto& s : r.help) s.clear();
+    for (auto& s : r.text)
+        s.clear();
+    for (auto& s : r.help)
+        s.clear();
     zero(r.flag);
     zero(r.roomDesc);
     std::memset(r.roomWall, 0, sizeof(r.roomWall));
@@ -40,7 +52,8 @@ void constructGameState(GameState& r) {
     zero(r.nounItem);
     zero(r.itemDesc);
     zero(r.itemRoom);
-    for (auto& s : r.symbolName) s.clear();
+    for (auto& s : r.symbolName)
+        s.clear();
     zero(r.symbolSlot);
     r.symbolCount = 0;
     zero(r.glyphBits);
@@ -58,7 +71,8 @@ void constructGameState(GameState& r) {
     r.activeScreen = ScreenHelpSplash;
     r.pendingPrompt = PromptNone;
     r.commandLine.clear();
-    for (auto& s : r.rawLines) s.clear();
+    for (auto& s : r.rawLines)
+        s.clear();
     r.rawLineCount = 0;
     r.bufferRoll = 0;
     r.slotField.clear();
@@ -82,15 +96,19 @@ void copyGameState(GameState& destination, const GameState& source) {
 
 void destroyGameState(GameState& r) {
     auto release = [](std::string& s) { std::string().swap(s); };
-    for (auto& s : r.text) release(s);
-    for (auto& s : r.help) release(s);
-    for (auto& s : r.symbolName) release(s);
+    for (auto& s : r.text)
+        release(s);
+    for (auto& s : r.help)
+        release(s);
+    for (auto& s : r.symbolName)
+        release(s);
     release(r.verbWord);
     release(r.nounWord);
     release(r.matchedNoun);
     release(r.matchedVerb);
     release(r.commandLine);
-    for (auto& s : r.rawLines) release(s);
+    for (auto& s : r.rawLines)
+        release(s);
     release(r.slotField);
     release(r.statusLine);
 }
@@ -115,7 +133,9 @@ void setVariable(const std::string& name, int32_t value) {
     if (slot >= 0) liveGame.flag[slot] = value;
 }
 
-int32_t isVariableSet(const std::string& name) { return getVariable(name) != 0 ? 1 : 0; }
+int32_t isVariableSet(const std::string& name) {
+    return getVariable(name) != 0 ? 1 : 0;
+}
 
 int32_t getNounItemRoom(int noun) {
     if (noun < 0 || noun >= WorldTableSize) return 0;
@@ -124,4 +144,6 @@ int32_t getNounItemRoom(int noun) {
     return liveGame.itemRoom[item];
 }
 
-int32_t itemRoomOfNounChecked(int noun) { return getNounItemRoom(noun); }
+int32_t itemRoomOfNounChecked(int noun) {
+    return getNounItemRoom(noun);
+}

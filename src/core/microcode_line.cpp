@@ -1,0 +1,110 @@
+#include "core/microcode_line.h"
+
+#include <cstdio>
+
+std::string trimBlanks(const std::string& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && text[begin] == ' ')
+        ++begin;
+    while (end > begin && text[end - 1] == ' ')
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string upperCaseAscii(const std::string& text) {
+    std::string result = text;
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return result;
+}
+
+std::string getMicrocodeField(const std::string& line, int n) {
+    if (n < 0) return "";
+    size_t start = 0;
+    for (int i = 0; i < n; ++i) {
+        size_t bar = line.find('|', start);
+        if (bar == std::string::npos) return "";
+        start = bar + 1;
+    }
+    size_t bar = line.find('|', start);
+    size_t length = bar == std::string::npos ? std::string::npos : bar - start;
+    return trimBlanks(line.substr(start, length));
+}
+
+int32_t parseBoundedNumber(const std::string& text, int64_t maximum) {
+    if (text.empty()) return -1;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+    }
+    // Any value past both the maximum and int32 is refused, so stop accumulating
+    // before it can overflow.
+    const int64_t limit = maximum < INT32_MAX ? maximum : INT32_MAX;
+    int64_t value = 0;
+    for (char c : text) {
+        value = value * 10 + (c - '0');
+        if (value > limit) return -1;
+    }
+    return static_cast<int32_t>(value);
+}
+
+uint32_t parseRgbColor(const std::string& text) {
+    uint32_t value = 0;
+    for (char c : text) {
+        uint32_t digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<uint32_t>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<uint32_t>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<uint32_t>(c - 'a' + 10);
+        else
+            break;
+        value = (value << 4) | digit;
+    }
+    return value | 0xFF000000u;
+}
+
+std::string normalizeCommandText(const std::string& text) {
+    const std::string t = trimBlanks(text);
+    std::string result;
+    result.reserve(t.size());
+    for (char c : t) {
+        if (c != ' ' && c != '\t')
+            result.push_back(c);
+        else if (!result.empty() && result.back() != ' ')
+            result.push_back(' ');
+    }
+    return trimBlanks(result);
+}
+
+bool readMicrocodeLines(const std::string& path, std::vector<std::string>& lines) {
+    lines.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::string bytes;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.append(buffer, got);
+    std::fclose(file);
+
+    auto keep = [&lines](std::string raw) {
+        std::string line = trimBlanks(raw);
+        if (!line.empty() && line[0] != '#') lines.push_back(std::move(line));
+    };
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t lf = bytes.find('\n', start);
+        if (lf == std::string::npos) {
+            keep(bytes.substr(start));
+            break;
+        }
+        size_t end = lf;
+        if (end > start && bytes[end - 1] == '\r') --end;
+        keep(bytes.substr(start, end - start));
+        start = lf + 1;
+    }
+    return true;
+}

@@ -1,0 +1,192 @@
+// POSIX services for the native test builds.
+#include "platform/platform_services.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool syncPath(const std::string& path, int flags) {
+    int fd = open(path.c_str(), flags);
+    if (fd < 0) return false;
+    bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+// A rename is durable only once the directory entry itself is on disk.
+void syncDirectoryOf(const std::string& path) {
+    syncPath(directoryOf(path), O_RDONLY | O_DIRECTORY);
+}
+
+bool copyFileExclusive(const std::string& from, const std::string& to) {
+    int in = open(from.c_str(), O_RDONLY);
+    if (in < 0) return false;
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(in, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        if (!writeAll(out, buffer, static_cast<size_t>(got))) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok) ok = fsync(out) == 0;
+    close(out);
+    close(in);
+    if (!ok) unlink(to.c_str());
+    return ok;
+}
+} // namespace
+
+std::string platformExecutableDirectory() {
+    char buffer[PATH_MAX + 1];
+    ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (length <= 0) return "";
+    return directoryOf(std::string(buffer, static_cast<size_t>(length)));
+}
+
+std::string platformWorkingDirectory() {
+    char buffer[PATH_MAX + 1];
+    if (!getcwd(buffer, sizeof(buffer))) return "";
+    return buffer;
+}
+
+double platformSecondsCounter() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+LocalDateTime platformLocalDateTime() {
+    time_t now = time(nullptr);
+    tm local;
+    if (!localtime_r(&now, &local)) return LocalDateTime{1970, 1, 1, 0, 0, 0};
+    return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                         local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+void platformSleepMilliseconds(int milliseconds) {
+    if (milliseconds <= 0) return;
+    timespec wait{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}
+
+bool platformIsRegularFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool platformMakeDirectory(const std::string& path) {
+    return mkdir(path.c_str(), 0755) == 0;
+}
+
+std::vector<ListedFile> platformListFiles(const std::string& pattern) {
+    std::vector<ListedFile> files;
+    size_t slash = pattern.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : directoryOf(pattern);
+    const std::string namePattern =
+        slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+    DIR* listing = opendir(dir.c_str());
+    if (!listing) return files;
+    while (dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        // Windows wildcards ignore letter case and let "*" match a leading dot.
+        if (fnmatch(namePattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+        struct stat info;
+        const std::string full = dir + "/" + name;
+        if (stat(full.c_str(), &info) != 0) continue;
+        ListedFile file;
+        file.name = name;
+        file.isDirectory = S_ISDIR(info.st_mode);
+        file.isHidden = name[0] == '.';
+        file.isSystem = !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode);
+        file.isReadOnly = (info.st_mode & S_IWUSR) == 0;
+        files.push_back(file);
+    }
+    closedir(listing);
+    return files;
+}
+
+bool platformDeleteFile(const std::string& path) {
+    return unlink(path.c_str()) == 0;
+}
+
+bool platformRenameFile(const std::string& from, const std::string& to) {
+    if (!exists(from) || exists(to)) return false;
+    if (rename(from.c_str(), to.c_str()) != 0) return false;
+    syncDirectoryOf(to);
+    return true;
+}
+
+bool platformReplaceFile(const std::string& from, const std::string& to) {
+    if (!platformIsRegularFile(from)) return false;
+    syncPath(from, O_RDONLY);
+    if (rename(from.c_str(), to.c_str()) != 0) return false;
+    syncDirectoryOf(to);
+    return true;
+}
+
+bool platformLinkOrCopyFile(const std::string& from, const std::string& to) {
+    if (!platformIsRegularFile(from) || exists(to)) return false;
+    if (link(from.c_str(), to.c_str()) == 0) return true;
+    if (errno == EEXIST) return false;
+    return copyFileExclusive(from, to);
+}
+
+bool platformWriteFileDurably(const std::string& path, const std::string& bytes) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    return ok;
+}
+
+bool platformHasConsoleWindow() {
+    return false;
+}
+
+int platformFreeConsole() {
+    return 0;
+}

@@ -1,0 +1,149 @@
+// Win32 services for the deliverables. Paths are byte strings, so the ANSI
+// entry points are used throughout, matching the C runtime's fopen.
+#include "platform/platform_services.h"
+
+#include <windows.h>
+
+namespace {
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+} // namespace
+
+std::string platformExecutableDirectory() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        DWORD length = GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (length == 0) return "";
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        if (path.size() >= 32768) return "";
+        path.resize(path.size() * 2);
+    }
+    size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos) return "";
+    // A drive root keeps its separator ("C:\"), any other directory loses it.
+    if (slash == 2 && path[1] == ':') return path.substr(0, 3);
+    if (slash == 0) return path.substr(0, 1);
+    while (slash > 0 && isSeparator(path[slash - 1]))
+        --slash;
+    return path.substr(0, slash);
+}
+
+std::string platformWorkingDirectory() {
+    DWORD needed = GetCurrentDirectoryA(0, nullptr);
+    if (needed == 0) return "";
+    std::string path(needed, '\0');
+    DWORD length = GetCurrentDirectoryA(needed, &path[0]);
+    if (length == 0 || length >= needed) return "";
+    path.resize(length);
+    return path;
+}
+
+double platformSecondsCounter() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        if (!QueryPerformanceFrequency(&f)) f.QuadPart = 0;
+        return f;
+    }();
+    LARGE_INTEGER count;
+    if (frequency.QuadPart > 0 && QueryPerformanceCounter(&count))
+        return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+    return static_cast<double>(GetTickCount()) * 0.001;
+}
+
+LocalDateTime platformLocalDateTime() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return LocalDateTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
+void platformSleepMilliseconds(int milliseconds) {
+    if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
+}
+
+bool platformIsRegularFile(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool platformMakeDirectory(const std::string& path) {
+    return CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+
+std::vector<ListedFile> platformListFiles(const std::string& pattern) {
+    std::vector<ListedFile> files;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return files;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        const DWORD a = found.dwFileAttributes;
+        ListedFile file;
+        file.name = name;
+        file.isDirectory = (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        file.isHidden = (a & FILE_ATTRIBUTE_HIDDEN) != 0;
+        file.isSystem = (a & FILE_ATTRIBUTE_SYSTEM) != 0;
+        file.isReadOnly = (a & FILE_ATTRIBUTE_READONLY) != 0;
+        files.push_back(file);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return files;
+}
+
+bool platformDeleteFile(const std::string& path) {
+    return DeleteFileA(path.c_str()) != 0;
+}
+
+bool platformRenameFile(const std::string& from, const std::string& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when the destination exists.
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool platformReplaceFile(const std::string& from, const std::string& to) {
+    return MoveFileExA(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool platformLinkOrCopyFile(const std::string& from, const std::string& to) {
+    if (!platformIsRegularFile(from) || exists(to)) return false;
+    if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr)) return true;
+    return CopyFileA(from.c_str(), to.c_str(), TRUE) != 0;
+}
+
+bool platformWriteFileDurably(const std::string& path, const std::string& bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (ok && left > 0) {
+        DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+        DWORD written = 0;
+        if (!WriteFile(file, data, chunk, &written, nullptr) || written == 0)
+            ok = false;
+        else {
+            data += written;
+            left -= written;
+        }
+    }
+    if (ok && !FlushFileBuffers(file)) ok = false;
+    if (!CloseHandle(file)) ok = false;
+    return ok;
+}
+
+bool platformHasConsoleWindow() {
+    return GetConsoleWindow() != nullptr;
+}
+
+int platformFreeConsole() {
+    return FreeConsole() ? 1 : 0;
+}

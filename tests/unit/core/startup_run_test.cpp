@@ -1,0 +1,117 @@
+// Runs the native program in a scratch folder and reads its start-up log.
+#include "unit/core/test_files.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace {
+
+const char* const assetFiles[] = {
+    "data/csv/SYMB.CSV",       "data/csv/PATH.CSV",        "microcode/graphics.mcode",
+    "microcode/actions.mcode", "microcode/keyboard.mcode", "microcode/mouse.mcode",
+    "style/native-css.mcode",
+};
+
+void makeAssets(const std::string& root) {
+    for (const char* file : assetFiles)
+        writeTestFile(root + "/" + file, "x");
+}
+
+// Copies the program into `exeDir` and runs it there from `cwd`; returns its exit code.
+int runProgram(const std::string& exeDir, const std::string& cwd) {
+    std::filesystem::create_directories(exeDir);
+    const std::string exe = exeDir + "/quorvex-native";
+    std::filesystem::copy_file(QUORVEX_NATIVE_EXE, exe,
+                               std::filesystem::copy_options::overwrite_existing);
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(cwd.c_str()) != 0) _exit(100);
+        char* const argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+        execv(exe.c_str(), argv);
+        _exit(101);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The log's messages with the date and time stamp removed; every line must end in CR LF.
+std::vector<std::string> logMessages(const std::string& exeDir) {
+    const std::string bytes = readTestFile(exeDir + "/Quorvex-Startup.log");
+    std::vector<std::string> messages;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find("\r\n", start);
+        EXPECT_NE(end, std::string::npos) << "unterminated line at " << start;
+        if (end == std::string::npos) break;
+        const std::string line = bytes.substr(start, end - start);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_GE(line.size(), 20u) << line;
+        messages.push_back(line.size() >= 20 ? line.substr(20) : line);
+        start = end + 2;
+    }
+    return messages;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string canonicalRoot(const TempDirectory& dir) {
+    return std::filesystem::canonical(dir.path).string();
+}
+
+TEST(StartupRun, WithoutAssetsTheRunEndsWithCodeOneAndAppendsToTheLog) {
+    TempDirectory dir;
+    const std::string bin = canonicalRoot(dir) + "/bin";
+    EXPECT_EQ(runProgram(bin, bin), 1);
+    EXPECT_EQ(runProgram(bin, bin), 1);
+    const std::vector<std::string> run = {
+        "---- Quorvex v1 r47 startup ----",
+        "cwd=" + bin,
+        "exeDir=" + bin,
+        "Windows console at entry=none",
+        "ERROR: packaged assets not located from cwd/executable",
+    };
+    std::vector<std::string> twice = run;
+    twice.insert(twice.end(), run.begin(), run.end());
+    EXPECT_EQ(logMessages(bin), twice);
+}
+
+TEST(StartupRun, AssetsThreeLevelsAboveTheExecutableAreLoggedInDottedForm) {
+    TempDirectory dir;
+    const std::string root = canonicalRoot(dir);
+    makeAssets(root);
+    const std::string exeDir = root + "/a/b/c";
+    runProgram(exeDir, root + "/a");
+    const auto lines = logMessages(exeDir);
+    const std::string assets = exeDir + "/../../..";
+    EXPECT_TRUE(contains(lines, "launchCommand=" + exeDir + "/quorvex-native"));
+    EXPECT_TRUE(contains(lines, "assets=" + assets));
+    EXPECT_TRUE(contains(lines, "csvDirectory=" + assets + "/data/csv"));
+}
+
+TEST(StartupRun, AssetsSixLevelsAboveTheExecutableAreNotFound) {
+    TempDirectory dir;
+    const std::string root = canonicalRoot(dir);
+    makeAssets(root);
+    const std::string exeDir = root + "/1/2/3/4/5/6";
+    EXPECT_EQ(runProgram(exeDir, exeDir), 1);
+    const auto lines = logMessages(exeDir);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "ERROR: packaged assets not located from cwd/executable");
+}
+
+TEST(StartupRun, AssetsInTheWorkingDirectoryWinAsDot) {
+    TempDirectory dir;
+    const std::string root = canonicalRoot(dir);
+    makeAssets(root + "/cwd");
+    makeAssets(root + "/bin");
+    runProgram(root + "/bin", root + "/cwd");
+    const auto lines = logMessages(root + "/bin");
+    EXPECT_TRUE(contains(lines, "assets=."));
+    EXPECT_TRUE(contains(lines, "csvDirectory=./data/csv"));
+}
+
+} // namespace
