@@ -70,7 +70,7 @@ void handleNativeEvent(const NativeInputEvent& e) {
 }
 
 bool shiftHeldAnyway() {
-    return leftShiftDown || rightShiftDown || fbKeyHeld(ScanLeftShift) || fbKeyHeld(ScanRightShift);
+    return leftShiftDown || rightShiftDown || isFramebufferKeyHeld(ScanLeftShift) || isFramebufferKeyHeld(ScanRightShift);
 }
 
 bool isNavigationScan(int s) {
@@ -114,9 +114,9 @@ void handleKeyEvent(int kind, int s, int c) {
     if (s == ScanRightCtrl) rightCtrlDown = true;
     if (s == ScanLeftShift) leftShiftDown = true;
     if (s == ScanRightShift) rightShiftDown = true;
-    const bool ctrl = leftCtrlDown || rightCtrlDown || fbKeyHeld(ScanLeftCtrl) ||
-                      fbKeyHeld(ScanRightCtrl);
-    if (kind == FbEventKeyRepeat) {
+    const bool ctrl = leftCtrlDown || rightCtrlDown || isFramebufferKeyHeld(ScanLeftCtrl) ||
+                      isFramebufferKeyHeld(ScanRightCtrl);
+    if (kind == WindowKeyRepeat) {
         if (!ctrl) plainKey(s, c);
         return;
     }
@@ -154,7 +154,7 @@ void handleKeyRelease(int s) {
 void readMouse() {
     const InputBindings& b = inputBindings;
     int32_t x, y, wheel, buttons;
-    if (fbMouseState(x, y, wheel, buttons) != 0) {
+    if (getFramebufferMouseState(x, y, wheel, buttons) != 0) {
         pointerSnapshot.valid = 0;
         return;
     }
@@ -180,22 +180,22 @@ void readMouse() {
 }
 
 void pollFramebufferWindow() {
-    FbWindowEvent e;
-    while (fbNextEvent(e)) {
+    FramebufferWindowEvent e;
+    while (nextFramebufferWindowEvent(e)) {
         switch (e.kind) {
-        case FbEventCloseRequest: quitRequested = 1; return;
-        case FbEventFocusLost:
+        case WindowCloseRequest: quitRequested = 1; return;
+        case WindowFocusLost:
             loseFocus();
             leftCtrlDown = rightCtrlDown = leftShiftDown = rightShiftDown = false;
             break;
-        case FbEventKeyRelease: handleKeyRelease(e.scanCode); break;
-        case FbEventKeyPress:
-        case FbEventKeyRepeat: handleKeyEvent(e.kind, e.scanCode, e.character); break;
+        case WindowKeyRelease: handleKeyRelease(e.scanCode); break;
+        case WindowKeyPress:
+        case WindowKeyRepeat: handleKeyEvent(e.kind, e.scanCode, e.charCode); break;
         default: break;
         }
     }
     pollShortcutKeysWin32();
-    for (std::string key = fbReadKey(); !key.empty(); key = fbReadKey()) {
+    for (std::string key = readFramebufferKey(); !key.empty(); key = readFramebufferKey()) {
         if (key.size() >= 2 && static_cast<unsigned char>(key[0]) == 255 && key.back() == 'k') {
             quitRequested = 1;
             return;

@@ -29,7 +29,7 @@ bool setClipboardText(const std::string& text) {
         graphics.message = "No selected text";
         return false;
     }
-    HWND owner = static_cast<HWND>(fbWindowHandle());
+    HWND owner = reinterpret_cast<HWND>(getFramebufferWindowHandle());
     if (owner == nullptr) {
         graphics.message = "GfxLib window handle unavailable";
         return false;
