@@ -22,7 +22,9 @@ if(UNIT_TEST_SOURCES)
                                            Threads::Threads)
   target_compile_definitions(unit_tests PRIVATE QUORVEX_NATIVE_EXE="$<TARGET_FILE:quorvex-native>")
   add_dependencies(unit_tests quorvex-native)
+  # Parameter values stay out of the test names: they are raw bytes for record parameters.
   gtest_discover_tests(unit_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
+                       NO_PRETTY_VALUES
                        PROPERTIES LABELS unit)
 endif()
 

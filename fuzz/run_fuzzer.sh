@@ -2,8 +2,9 @@
 # Runs one libFuzzer program for a bounded time over its seed corpus; any crash,
 # leak, timeout or sanitizer report makes the run fail.
 #   run_fuzzer.sh FUZZER REPO_ROOT SECONDS
-# Seeds: tests/fixtures/fuzz/<name>/ when it exists, plus every folder listed
-# (relative to the repository root, one a line) in fuzz/<name>.seeds.
+# Seeds: tests/fixtures/fuzz/<name>/ (or the name without "_fuzz") when it
+# exists, plus every folder listed (relative to the repository root, one a
+# line, "#" starts a comment) in fuzz/<name>.seeds.
 # New inputs go to a scratch corpus, never into the repository.
 set -euo pipefail
 fuzzer=$1 root=$2 seconds=$3
@@ -11,14 +12,15 @@ name=$(basename "$fuzzer")
 [ -x "$fuzzer" ] || { echo "fuzzer $fuzzer was not built" >&2; exit 1; }
 
 seeds=()
-[ -d "$root/tests/fixtures/fuzz/$name" ] && seeds+=("$root/tests/fixtures/fuzz/$name")
+for d in "$root/tests/fixtures/fuzz/$name" "$root/tests/fixtures/fuzz/${name%_fuzz}"; do
+  [ -d "$d" ] && seeds+=("$d")
+done
 if [ -f "$root/fuzz/$name.seeds" ]; then
   while IFS= read -r line; do
     line=${line%%#*}
     line=$(echo "$line" | xargs)
     [ -n "$line" ] || continue
-    [ -d "$root/$line" ] || { echo "seed folder $line (fuzz/$name.seeds) is missing" >&2; exit 1; }
-    seeds+=("$root/$line")
+    if [ -d "$root/$line" ]; then seeds+=("$root/$line"); else echo "note: seed folder $line is missing"; fi
   done <"$root/fuzz/$name.seeds"
 fi
 [ ${#seeds[@]} -gt 0 ] || echo "note: $name has no seed corpus; starting from nothing"
@@ -35,7 +37,7 @@ set +e
 rc=$?
 set -e
 if [ $rc -ne 0 ] || ls "$work/artifacts/"* >/dev/null 2>&1; then
-  cat "$work/log"
+  grep -vE "^#[0-9]+ " "$work/log" | tail -n 150
   keep="$PWD/fuzz-artifacts"
   mkdir -p "$keep"
   for a in "$work/artifacts/"*; do

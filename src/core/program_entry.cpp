@@ -3,6 +3,7 @@
 #include "core/asset_location.h"
 #include "core/game_state.h"
 #include "core/startup_log.h"
+#include "tables/csv_dataset_load.h"
 
 #include <cstdlib>
 #include <string>
@@ -54,6 +55,11 @@ std::string chooseCsvDirectory(const StartupArguments& args, const std::string& 
     appendStartupLog("csvDirectory=" + csvDirectory);
     return csvDirectory;
 }
+
+void loadDataset(const std::string& csvDirectory) {
+    // The loader has already logged which table failed.
+    if (!loadCsvDataset(csvDirectory)) failStartup("ERROR: CSV data initialization", ExitDataError);
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -61,7 +67,6 @@ int main(int argc, char** argv) {
     openLog();
     const std::string assetRoot = findAssetRoot();
     logLaunch(args, assetRoot);
-    const std::string csvDirectory = chooseCsvDirectory(args, assetRoot);
-    (void)csvDirectory;
+    loadDataset(chooseCsvDirectory(args, assetRoot));
     std::exit(ExitOk);
 }

@@ -6,16 +6,19 @@
 #include <windows.h>
 #include <windowsx.h>
 
-#include <mutex>
-#include <vector>
+#include <algorithm>
+#include <new>
 
 namespace {
 constexpr UINT CloseWindowMessage = WM_APP + 1;
 const char* const WindowClassName = "QuorvexFramebufferWindow";
 
+// Plain members only: when a failed frame ends the process, the window thread
+// may still paint while static destructors run, so nothing here has one.
 struct Win32Screen {
-    std::mutex lock; // guards pixels between the program's lock and unlock and WM_PAINT
-    std::vector<uint32_t> pixels;
+    CRITICAL_SECTION lock; // guards pixels between the program's lock and unlock and WM_PAINT
+    bool lockReady;
+    uint32_t* pixels;
     int32_t width, height;
     HWND window;
     HANDLE thread;
@@ -87,11 +90,10 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
-        {
-            std::lock_guard<std::mutex> guard(screen.lock);
-            StretchDIBits(dc, 0, 0, screen.width, screen.height, 0, 0, screen.width, screen.height,
-                          screen.pixels.data(), &screen.bitmap, DIB_RGB_COLORS, SRCCOPY);
-        }
+        EnterCriticalSection(&screen.lock);
+        StretchDIBits(dc, 0, 0, screen.width, screen.height, 0, 0, screen.width, screen.height,
+                      screen.pixels, &screen.bitmap, DIB_RGB_COLORS, SRCCOPY);
+        LeaveCriticalSection(&screen.lock);
         EndPaint(window, &paint);
         return 0;
     }
@@ -160,9 +162,16 @@ int openFramebufferScreen(int32_t width, int32_t height, int32_t bitsPerPixel, i
                           int32_t windowed) {
     if (screen.thread || width < 1 || height < 1 || bitsPerPixel != 32 || pages != 1 || !windowed)
         return -1;
+    if (!screen.lockReady) {
+        InitializeCriticalSection(&screen.lock);
+        screen.lockReady = true;
+    }
+    const size_t count = static_cast<size_t>(width) * height;
+    screen.pixels = new (std::nothrow) uint32_t[count];
+    if (!screen.pixels) return -1;
+    std::fill(screen.pixels, screen.pixels + count, 0xFF000000u);
     screen.width = width;
     screen.height = height;
-    screen.pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
     screen.bitmap = {};
     screen.bitmap.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     screen.bitmap.bmiHeader.biWidth = width;
@@ -187,7 +196,8 @@ int openFramebufferScreen(int32_t width, int32_t height, int32_t bitsPerPixel, i
             CloseHandle(screen.thread);
             screen.thread = nullptr;
         }
-        std::vector<uint32_t>().swap(screen.pixels);
+        delete[] screen.pixels;
+        screen.pixels = nullptr;
         return -1;
     }
     setFramebufferMouseAvailable(true);
@@ -208,8 +218,10 @@ void closeFramebufferScreen() {
     screen.thread = nullptr;
     screen.window = nullptr;
     screen.opened = false;
-    std::lock_guard<std::mutex> guard(screen.lock);
-    std::vector<uint32_t>().swap(screen.pixels);
+    EnterCriticalSection(&screen.lock);
+    delete[] screen.pixels;
+    screen.pixels = nullptr;
+    LeaveCriticalSection(&screen.lock);
 }
 
 bool getFramebufferScreenInfo(FramebufferScreenInfo& info) {
@@ -223,15 +235,15 @@ bool getFramebufferScreenInfo(FramebufferScreenInfo& info) {
 }
 
 void lockFramebufferScreen() {
-    screen.lock.lock();
+    if (screen.lockReady) EnterCriticalSection(&screen.lock);
 }
 
 uint32_t* getFramebufferPixels() {
-    return screen.opened ? screen.pixels.data() : nullptr;
+    return screen.opened ? screen.pixels : nullptr;
 }
 
 void unlockFramebufferScreen() {
-    screen.lock.unlock();
+    if (screen.lockReady) LeaveCriticalSection(&screen.lock);
     if (screen.opened) InvalidateRect(screen.window, nullptr, FALSE);
 }
 

@@ -7,35 +7,22 @@
 
 namespace {
 
-const char* const assetFiles[] = {
-    "data/csv/SYMB.CSV",       "data/csv/PATH.CSV",        "microcode/graphics.mcode",
-    "microcode/actions.mcode", "microcode/keyboard.mcode", "microcode/mouse.mcode",
-    "style/native-css.mcode",
-};
-
-void makeAssets(const TempDirectory& dir, const std::string& under, const char* skip = nullptr) {
-    for (const char* file : assetFiles) {
-        if (skip && std::string(file) == skip) continue;
-        writeTestFile(dir / (under + file), "x");
-    }
-}
-
 TEST(AssetLocation, EverySevenFilesMustBeRegularFiles) {
-    for (const char* missing : assetFiles) {
+    for (const char* missing : packagedAssetNames) {
         TempDirectory dir;
-        makeAssets(dir, "", missing);
+        makePlaceholderAssets(dir.str(), missing);
         EXPECT_FALSE(hasPackagedAssets(dir.str())) << "without " << missing;
         std::filesystem::create_directories(dir / missing); // a folder of that name
         EXPECT_FALSE(hasPackagedAssets(dir.str())) << "folder " << missing;
     }
     TempDirectory complete;
-    makeAssets(complete, "");
+    makePlaceholderAssets(complete.str());
     EXPECT_TRUE(hasPackagedAssets(complete.str()));
 }
 
 TEST(AssetLocation, WorkingDirectoryWithAssetsIsTheRootDot) {
     TempDirectory dir;
-    makeAssets(dir, "");
+    makePlaceholderAssets(dir.str());
     ScopedWorkingDirectory cwd(dir.path);
     EXPECT_EQ(locateAssetRoot(), ".");
 }

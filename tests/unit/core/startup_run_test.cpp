@@ -7,19 +7,9 @@
 
 namespace {
 
-const char* const assetFiles[] = {
-    "data/csv/SYMB.CSV",       "data/csv/PATH.CSV",        "microcode/graphics.mcode",
-    "microcode/actions.mcode", "microcode/keyboard.mcode", "microcode/mouse.mcode",
-    "style/native-css.mcode",
-};
-
-void makeAssets(const std::string& root) {
-    for (const char* file : assetFiles)
-        writeTestFile(root + "/" + file, "x");
-}
-
 // Copies the program into `exeDir` and runs it there from `cwd`; returns its exit code.
-int runProgram(const std::string& exeDir, const std::string& cwd) {
+int runProgram(const std::string& exeDir, const std::string& cwd,
+               const std::vector<std::string>& args = {}) {
     std::filesystem::create_directories(exeDir);
     const std::string exe = exeDir + "/quorvex-native";
     std::filesystem::copy_file(QUORVEX_NATIVE_EXE, exe,
@@ -27,8 +17,11 @@ int runProgram(const std::string& exeDir, const std::string& cwd) {
     pid_t child = fork();
     if (child == 0) {
         if (chdir(cwd.c_str()) != 0) _exit(100);
-        char* const argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-        execv(exe.c_str(), argv);
+        std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(exe.c_str(), argv.data());
         _exit(101);
     }
     int status = 0;
@@ -82,20 +75,40 @@ TEST(StartupRun, WithoutAssetsTheRunEndsWithCodeOneAndAppendsToTheLog) {
 TEST(StartupRun, AssetsThreeLevelsAboveTheExecutableAreLoggedInDottedForm) {
     TempDirectory dir;
     const std::string root = canonicalRoot(dir);
-    makeAssets(root);
+    makePlaceholderAssets(root);
     const std::string exeDir = root + "/a/b/c";
-    runProgram(exeDir, root + "/a");
+    // The placeholder asset files are no data set, so the start ends at the table load.
+    EXPECT_EQ(runProgram(exeDir, root + "/a"), 1);
     const auto lines = logMessages(exeDir);
     const std::string assets = exeDir + "/../../..";
     EXPECT_TRUE(contains(lines, "launchCommand=" + exeDir + "/quorvex-native"));
     EXPECT_TRUE(contains(lines, "assets=" + assets));
     EXPECT_TRUE(contains(lines, "csvDirectory=" + assets + "/data/csv"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("CSV ERROR ", 0), 0u) << lines[lines.size() - 2];
+    EXPECT_EQ(lines.back(), "ERROR: CSV data initialization");
+}
+
+TEST(StartupRun, CsvArgumentFoundOnlyUnderTheExecutableIsJoinedToIt) {
+    TempDirectory dir;
+    const std::string root = canonicalRoot(dir);
+    makePlaceholderAssets(root);
+    const std::string exeDir = root + "/bin";
+    std::filesystem::create_directories(exeDir);
+    std::filesystem::copy(std::string(QUORVEX_SOURCE_DIR) + "/tests/fixtures/csv/valid",
+                          exeDir + "/tables", std::filesystem::copy_options::recursive);
+    // Later steps may still refuse the placeholder microcode, but not with the data-set code.
+    EXPECT_NE(runProgram(exeDir, root, {"tables"}), 1);
+    const auto lines = logMessages(exeDir);
+    EXPECT_TRUE(contains(lines, "assets=."));
+    EXPECT_TRUE(contains(lines, "csvDirectory=" + exeDir + "/tables"));
+    EXPECT_FALSE(contains(lines, "ERROR: CSV data initialization"));
 }
 
 TEST(StartupRun, AssetsSixLevelsAboveTheExecutableAreNotFound) {
     TempDirectory dir;
     const std::string root = canonicalRoot(dir);
-    makeAssets(root);
+    makePlaceholderAssets(root);
     const std::string exeDir = root + "/1/2/3/4/5/6";
     EXPECT_EQ(runProgram(exeDir, exeDir), 1);
     const auto lines = logMessages(exeDir);
@@ -106,8 +119,8 @@ TEST(StartupRun, AssetsSixLevelsAboveTheExecutableAreNotFound) {
 TEST(StartupRun, AssetsInTheWorkingDirectoryWinAsDot) {
     TempDirectory dir;
     const std::string root = canonicalRoot(dir);
-    makeAssets(root + "/cwd");
-    makeAssets(root + "/bin");
+    makePlaceholderAssets(root + "/cwd");
+    makePlaceholderAssets(root + "/bin");
     runProgram(root + "/bin", root + "/cwd");
     const auto lines = logMessages(root + "/bin");
     EXPECT_TRUE(contains(lines, "assets=."));

@@ -47,3 +47,18 @@ struct ScopedWorkingDirectory {
         std::filesystem::current_path(previous, ignored);
     }
 };
+
+// The seven files that make a directory the packaged asset root.
+inline const char* const packagedAssetNames[] = {
+    "data/csv/SYMB.CSV",       "data/csv/PATH.CSV",        "microcode/graphics.mcode",
+    "microcode/actions.mcode", "microcode/keyboard.mcode", "microcode/mouse.mcode",
+    "style/native-css.mcode",
+};
+
+// Placeholder asset files under root, leaving out `skip` when given.
+inline void makePlaceholderAssets(const std::string& root, const char* skip = nullptr) {
+    for (const char* file : packagedAssetNames) {
+        if (skip && std::string(file) == skip) continue;
+        writeTestFile(root + "/" + file, "x");
+    }
+}

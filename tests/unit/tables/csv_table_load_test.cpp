@@ -215,3 +215,21 @@ TEST_F(LoadCsvTable, UnknownKindFailsWithoutTouchingTheRecord) {
                                                       " rows=0 expected=0 header=0 eof=0"});
 }
 } // namespace
+
+namespace {
+TEST_F(LoadCsvTable, ShippedFontIsValidWithInkForEveryPrintableCharacter) {
+    const std::string file = std::string(QUORVEX_SOURCE_DIR) + "/data/csv/FONT.CSV";
+    ASSERT_EQ(loadCsvTable(file, "FONT"), 256);
+    for (int c = 0; c < 256; ++c) {
+        ASSERT_EQ(liveGame.glyphLoaded[c], 1) << c;
+        int lit = 0;
+        for (int r = 0; r < 8; ++r)
+            lit |= liveGame.glyphBits[c * 8 + r];
+        EXPECT_EQ(lit != 0, c > 32 && c < 127) << c;
+        // Letters leave column 0 blank, so neighbours merge their gaps.
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            EXPECT_EQ(lit & 0x80, 0) << c;
+        }
+    }
+}
+} // namespace

@@ -1,0 +1,251 @@
+# Shared harness of the Wine tests; source it from a tests/wine/*.sh script.
+#
+# ctest gives each script QUORVEX_WIN_BUILD (the x86-64 Windows build folder)
+# and QUORVEX_REPO_ROOT. wine_setup makes a private scratch folder ($WORK), a
+# private Xvfb display and a private Wine prefix (a quick copy of a template
+# that is created once under /tmp and reused), and tears all of it down when
+# the script exits. A failing check ends the script with the start-up log and
+# the program's output attached.
+#
+#   wine_setup                         once, at the top of a test
+#   run=$(stage_run_dir NAME [assets]) a folder under $WORK holding the three
+#                                      programs and SDL2-32.dll; with "assets"
+#                                      also a copy of data/, microcode/, style/
+#   run_program DIR EXE SECS [ARGS..]  runs EXE in DIR to its end; sets APP_RC
+#   start_program DIR EXE [ARGS..]     starts EXE in DIR in the background
+#   wid=$(wait_window TITLE SECS)      the X window whose name is TITLE
+#   focus_window WID                   gives it the keyboard focus
+#   screenshot WID FILE                a PNG of the window
+#   wait_program SECS                  waits for the started program; sets APP_RC
+#   stop_program                       ends it (close request first, then kill)
+#   log_messages DIR                   the start-up log's messages, one a line,
+#                                      after checking every line's date, time
+#                                      and CR LF ending
+#   line_of N TEXT                     line N of TEXT (negative: from the end)
+#   fail MSG / expect_eq WHAT GOT WANT
+
+set -euo pipefail
+
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
+export WINEDEBUG=-all
+# Keep Wine from offering to install Mono and Gecko, which the programs never use.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+WINE_TEMPLATE="${QUORVEX_WINE_TEMPLATE:-/tmp/quorvex-wineprefix-template}"
+TEST_NAME=$(basename "$0" .sh)
+WORK=""
+XVFB_PID=""
+APP_PID=""
+APP_RC=""
+APP_DIR=""
+
+harness_note() { echo "[$TEST_NAME] $*" >&2; }
+
+# Everything a reader needs to see why a test failed: the start-up logs and the
+# program's own output.
+attach_logs() {
+    [ -n "$WORK" ] && [ -d "$WORK" ] || return 0
+    local f
+    while IFS= read -r f; do
+        echo "---- $f" >&2
+        tr -d '\r' <"$f" | tail -n 60 >&2
+    done < <(find "$WORK" -path "$WORK/prefix" -prune -o -type f \
+        \( -name 'Quorvex-Startup.log' -o -name 'program.out' \) -print 2>/dev/null | sort)
+}
+
+fail() {
+    echo "FAIL [$TEST_NAME]: $*" >&2
+    attach_logs
+    exit 1
+}
+
+expect_eq() { # what, got, want
+    [ "$2" == "$3" ] || fail "$1: got '$2', expected '$3'"
+}
+
+line_of() { # n (1-based; negative counts from the end), text
+    if [ "$1" -lt 0 ]; then tail -n "$((-$1))" <<<"$2" | head -n 1; else sed -n "${1}p" <<<"$2"; fi
+}
+
+wine_cleanup() {
+    local rc=$?
+    set +e
+    stop_program >/dev/null 2>&1
+    if [ -n "$WORK" ] && [ -d "$WORK/prefix" ]; then
+        WINEPREFIX="$WORK/prefix" "$WINESERVER" -k >/dev/null 2>&1
+        WINEPREFIX="$WORK/prefix" timeout 10 "$WINESERVER" -w >/dev/null 2>&1
+    fi
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    if [ -n "$WORK" ] && [ -z "${QUORVEX_KEEP_WORK:-}" ]; then rm -rf "$WORK"; fi
+    [ -n "${QUORVEX_KEEP_WORK:-}" ] && harness_note "scratch folder kept: $WORK"
+    exit $rc
+}
+
+start_display() {
+    local fd_file="$WORK/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fd_file" \
+        >"$WORK/xvfb.out" 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 1 100); do
+        [ -s "$fd_file" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.out")"
+        sleep 0.1
+    done
+    [ -s "$fd_file" ] || fail "Xvfb did not report its display within 10 s"
+    export DISPLAY=":$(tr -d '\n' <"$fd_file")"
+}
+
+# The template prefix is made once (about 10 s) under a lock, so parallel tests
+# never build it twice; each test then gets its own copy, and so its own
+# wineserver, display and clipboard owner. The large system32 folder is shared
+# by hard links, since Wine only reads it.
+prepare_prefix() {
+    (
+        flock 9
+        if [ ! -f "$WINE_TEMPLATE/.quorvex-ready" ]; then
+            harness_note "creating the Wine prefix template $WINE_TEMPLATE"
+            rm -rf "$WINE_TEMPLATE"
+            WINEPREFIX="$WINE_TEMPLATE" DISPLAY="" timeout 120 "$WINE" wineboot -i \
+                >"$WORK/wineboot.out" 2>&1 || true
+            WINEPREFIX="$WINE_TEMPLATE" timeout 60 "$WINESERVER" -w
+            [ -f "$WINE_TEMPLATE/system.reg" ] ||
+                { cat "$WORK/wineboot.out" >&2; exit 1; }
+            touch "$WINE_TEMPLATE/.quorvex-ready"
+        fi
+    ) 9>"$WINE_TEMPLATE.lock" || fail "could not create the Wine prefix template $WINE_TEMPLATE"
+    local sys=drive_c/windows/system32
+    mkdir -p "$WORK/prefix"
+    (cd "$WINE_TEMPLATE" && find . -mindepth 1 -maxdepth 1 ! -name drive_c \
+        -exec cp -a {} "$WORK/prefix/" \;)
+    mkdir -p "$WORK/prefix/drive_c"
+    (cd "$WINE_TEMPLATE/drive_c" && find . -mindepth 1 -maxdepth 1 ! -name windows \
+        -exec cp -a {} "$WORK/prefix/drive_c/" \;)
+    mkdir -p "$WORK/prefix/drive_c/windows"
+    (cd "$WINE_TEMPLATE/drive_c/windows" && find . -mindepth 1 -maxdepth 1 ! -name system32 \
+        -exec cp -a {} "$WORK/prefix/drive_c/windows/" \;)
+    cp -al "$WINE_TEMPLATE/$sys" "$WORK/prefix/$sys"
+    export WINEPREFIX="$WORK/prefix"
+}
+
+wine_setup() {
+    : "${QUORVEX_WIN_BUILD:?set QUORVEX_WIN_BUILD to the x86-64 Windows build folder}"
+    : "${QUORVEX_REPO_ROOT:?set QUORVEX_REPO_ROOT to the repository root}"
+    [ -x "$WINE" ] || fail "$WINE is missing (run scripts/setup)"
+    [ -f "$QUORVEX_WIN_BUILD/quorvex-software.exe" ] ||
+        fail "$QUORVEX_WIN_BUILD/quorvex-software.exe is missing (run scripts/build)"
+    WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-wine-$TEST_NAME.XXXXXX")
+    trap wine_cleanup EXIT
+    trap 'exit 130' INT TERM
+    start_display
+    prepare_prefix
+}
+
+copy_asset_tree() { # to
+    local d
+    for d in data microcode style; do
+        [ -d "$QUORVEX_REPO_ROOT/$d" ] && cp -r "$QUORVEX_REPO_ROOT/$d" "$1/"
+    done
+    return 0
+}
+
+stage_run_dir() { # name [assets]
+    local dir="$WORK/$1" f
+    mkdir -p "$dir"
+    for f in "$QUORVEX_WIN_BUILD"/*.exe "$QUORVEX_WIN_BUILD"/SDL2-32.dll; do
+        [ -f "$f" ] && cp "$f" "$dir/"
+    done
+    [ "${2:-}" = assets ] && copy_asset_tree "$dir"
+    printf '%s\n' "$dir"
+}
+
+run_program() { # dir, exe, seconds, args...
+    local dir=$1 exe=$2 secs=$3
+    shift 3
+    APP_DIR=$dir
+    set +e
+    (cd "$dir" && timeout -k 5 "$secs" "$WINE" "$dir/$exe" "$@") >>"$WORK/program.out" 2>&1
+    APP_RC=$?
+    set -e
+    [ "$APP_RC" -ne 124 ] && [ "$APP_RC" -ne 137 ] || fail "$exe did not end within $secs s"
+}
+
+start_program() { # dir, exe, args...
+    local dir=$1 exe=$2
+    shift 2
+    APP_DIR=$dir
+    APP_RC=""
+    (cd "$dir" && exec "$WINE" "$dir/$exe" "$@") >>"$WORK/program.out" 2>&1 &
+    APP_PID=$!
+}
+
+wait_window() { # title, seconds; prints the window id
+    local title=$1 secs=$2 wid="" i
+    for i in $(seq 1 $((secs * 5))); do
+        wid=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1) || true
+        [ -n "$wid" ] && { printf '%s\n' "$wid"; return 0; }
+        if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
+            fail "the program ended before a window titled '$title' appeared"
+        fi
+        sleep 0.2
+    done
+    fail "no window titled '$title' within $secs s"
+}
+
+focus_window() { # wid
+    xdotool windowfocus --sync "$1" || fail "could not focus window $1"
+}
+
+screenshot() { # wid, file
+    import -window "$1" "$2" || fail "screenshot of window $1 failed"
+}
+
+wait_program() { # seconds; sets APP_RC
+    local secs=$1 i
+    [ -n "$APP_PID" ] || fail "wait_program: no program was started"
+    for i in $(seq 1 $((secs * 10))); do
+        if ! kill -0 "$APP_PID" 2>/dev/null; then
+            set +e
+            wait "$APP_PID"
+            APP_RC=$?
+            set -e
+            APP_PID=""
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the program did not end within $secs s"
+}
+
+stop_program() {
+    [ -n "$APP_PID" ] || return 0
+    if kill -0 "$APP_PID" 2>/dev/null; then
+        local wid
+        for wid in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
+            xdotool windowclose "$wid" 2>/dev/null || true
+        done
+        kill "$APP_PID" 2>/dev/null || true
+        sleep 0.5
+        kill -9 "$APP_PID" 2>/dev/null || true
+    fi
+    wait "$APP_PID" 2>/dev/null || true
+    APP_PID=""
+}
+
+# The log's messages without date and time, after checking that every line is
+# "MM-DD-YYYY HH:MM:SS message" ending in CR LF.
+log_messages() { # dir holding Quorvex-Startup.log
+    local log="$1/Quorvex-Startup.log"
+    [ -f "$log" ] || fail "no start-up log at $log"
+    local bad
+    bad=$(LC_ALL=C awk '
+        { if (substr($0, length($0), 1) != "\r") { print NR ": no CR LF ending"; exit }
+          if ($0 !~ /^(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])-[0-9][0-9][0-9][0-9] ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9] /) {
+              print NR ": no date and time"; exit } }' "$log")
+    [ -z "$bad" ] || fail "start-up log line $bad"
+    [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "the log does not end in CR LF"
+    LC_ALL=C cut -c 21- "$log" | tr -d '\r'
+}
