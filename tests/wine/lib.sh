@@ -16,7 +16,9 @@
 #   wid=$(wait_window TITLE SECS)      the X window whose name is TITLE
 #   focus_window WID                   gives it the keyboard focus
 #   screenshot WID FILE                a PNG of the window
+#   expect_same_image WHAT GOT WANT    the two images are equal pixel for pixel
 #   wait_program SECS                  waits for the started program; sets APP_RC
+#   close_window WID                   Alt+F4, the close request (WM_CLOSE)
 #   stop_program                       ends it (close request first, then kill)
 #   log_messages DIR                   the start-up log's messages, one a line,
 #                                      after checking every line's date, time
@@ -203,6 +205,20 @@ screenshot() { # wid, file
     import -window "$1" "$2" || fail "screenshot of window $1 failed"
 }
 
+# Pixel-exact comparison: fails with the count of differing pixels, keeping
+# both images and a difference image for the reader.
+expect_same_image() { # what, got.png, want.png
+    local diff
+    diff=$(compare -metric AE "$2" "$3" "$WORK/difference.png" 2>&1 >/dev/null) || true
+    [ "$diff" = 0 ] || {
+        mkdir -p "$PWD/wine-artifacts"
+        cp "$2" "$PWD/wine-artifacts/$TEST_NAME-got.png"
+        cp "$3" "$PWD/wine-artifacts/$TEST_NAME-want.png"
+        [ -f "$WORK/difference.png" ] && cp "$WORK/difference.png" "$PWD/wine-artifacts/$TEST_NAME-difference.png"
+        fail "$1: $diff pixels differ (images in $PWD/wine-artifacts)"
+    }
+}
+
 wait_program() { # seconds; sets APP_RC
     local secs=$1 i
     [ -n "$APP_PID" ] || fail "wait_program: no program was started"
@@ -220,13 +236,21 @@ wait_program() { # seconds; sets APP_RC
     fail "the program did not end within $secs s"
 }
 
-stop_program() {
+# A close request as a player makes it: with no window manager, Wine turns
+# Alt+F4 on the focused window into WM_CLOSE.
+close_window() { # wid
+    focus_window "$1"
+    xdotool key alt+F4 || fail "could not send Alt+F4 to window $1"
+}
+
+stop_program() { # close request first, then kill
     [ -n "$APP_PID" ] || return 0
     if kill -0 "$APP_PID" 2>/dev/null; then
-        local wid
+        local wid i
         for wid in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
-            xdotool windowclose "$wid" 2>/dev/null || true
+            xdotool windowfocus --sync "$wid" 2>/dev/null && xdotool key alt+F4 2>/dev/null || true
         done
+        for i in $(seq 1 30); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
         kill "$APP_PID" 2>/dev/null || true
         sleep 0.5
         kill -9 "$APP_PID" 2>/dev/null || true
