@@ -1,0 +1,34 @@
+// Save slots: names, the save folder beside the executable, and the listing of
+// the slots it holds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int SaveSlotCapacity = 64;
+constexpr int SlotNameMaxLength = 64;
+constexpr int SaveBackupLimit = 999;
+
+struct SaveSlotList {
+    std::string names[SaveSlotCapacity]; // sorted by lower-cased text after a refresh
+    int32_t count;
+};
+
+// "<executable directory>/save"; empty until initSaveDirectory has run.
+extern std::string localSaveDirectory;
+extern SaveSlotList slotList;
+
+// 1 to 64 bytes of A-Z, a-z, 0-9, "_", "-" and "."; "autosave" when nothing is left.
+std::string sanitizeSlotName(const std::string& text);
+void initSaveDirectory();
+std::string slotFilePath(const std::string& name);
+std::string slotFilePathForLoad(const std::string& name);
+void scanSaveDirectory(const std::string& directory);
+void refreshSlotList();
+
+// True when the directory listing shows a plain file at the path: read-only
+// files count, hidden and system files and directories do not.
+bool saveFileExists(const std::string& path);
+// The lowest N from 1 to 999 for which "<document>.bakN" is not an existing
+// file; 0 when all are taken.
+int firstFreeBackupNumber(const std::string& documentPath);

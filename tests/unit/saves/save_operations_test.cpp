@@ -1,0 +1,478 @@
+#include "saves/save_operations.h"
+
+#include "core/game_clock.h"
+#include "saves/save_document_reader.h"
+#include "saves/save_document_writer.h"
+#include "tables/csv_dataset_load.h"
+#include "unit/saves/save_test_support.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+using save_test::exists;
+using save_test::readFile;
+using save_test::SaveFolderTest;
+using save_test::writeFile;
+
+namespace {
+// The immutable attribute makes rename, link and delete fail even for root.
+bool setImmutable(const std::string& path, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return ok;
+}
+
+struct ImmutableWhileInScope {
+    std::string path;
+    bool set;
+    explicit ImmutableWhileInScope(std::string p)
+        : path(std::move(p)), set(setImmutable(path, true)) {}
+    ~ImmutableWhileInScope() {
+        if (set) setImmutable(path, false);
+    }
+};
+
+std::unique_ptr<GameState> copyOfLiveGame() {
+    auto copy = std::make_unique<GameState>();
+    constructGameState(*copy);
+    copyGameState(*copy, liveGame);
+    return copy;
+}
+
+bool sameTables(const GameState& a, const GameState& b) {
+    for (int i = 0; i < WorldTableSize; ++i) {
+        if (a.flag[i] != b.flag[i] || a.roomDesc[i] != b.roomDesc[i] || a.verb[i] != b.verb[i] ||
+            a.verbAlias[i] != b.verbAlias[i] || a.noun[i] != b.noun[i] ||
+            a.nounAlias[i] != b.nounAlias[i] || a.nounItem[i] != b.nounItem[i] ||
+            a.itemDesc[i] != b.itemDesc[i] || a.itemRoom[i] != b.itemRoom[i])
+            return false;
+        for (int c = 0; c < RoomWallColumns; ++c)
+            if (a.roomWall[i][c] != b.roomWall[i][c]) return false;
+    }
+    return true;
+}
+
+std::string zeroDocument() {
+    auto saved = copyOfLiveGame();
+    constructGameState(liveGame);
+    std::string document;
+    writeSaveDocument(document);
+    copyGameState(liveGame, *saved);
+    destroyGameState(*saved);
+    return document;
+}
+
+std::string replaced(std::string document, const std::string& from, const std::string& to) {
+    const size_t at = document.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) document.replace(at, from.size(), to);
+    return document;
+}
+
+using SaveAndLoad = SaveFolderTest;
+
+TEST_F(SaveAndLoad, RoundTripGivesBackEveryCarriedField) {
+    save_test::fillGameInPlay(liveGame);
+    saveSlot(" Round Trip.json");
+    EXPECT_EQ(liveGame.statusLine, "SAVED: Round_Trip.json");
+    EXPECT_NE(log().find(" Save OK slot=Round_Trip path=" + path("Round_Trip.json") + "\r\n"),
+              std::string::npos);
+    EXPECT_FALSE(exists(path("Round_Trip.json.bak1")));
+    auto saved = copyOfLiveGame();
+
+    // What the running game holds that the document does not carry.
+    destroyGameState(liveGame);
+    constructGameState(liveGame);
+    liveGame.text[5] = "kept message";
+    liveGame.slotField = "Round_Trip";
+    liveGame.commandLine = "half typed";
+    liveGame.commandCaret = 4;
+    liveGame.menuOpen = 1;
+    liveGame.menuKind = MenuInput;
+    liveGame.clockRunning = 1;
+    liveGame.resumeAfterPrompt = 1;
+    liveGame.activeScreen = ScreenSaveLoadPanel;
+    liveGame.pendingPrompt = PromptQuit;
+    const double before = timerSeconds();
+    loadSlot("Round_Trip");
+
+    const GameState& g = liveGame;
+    EXPECT_EQ(g.statusLine, "LOADED: Round_Trip.json");
+    EXPECT_NE(log().find(" Load OK slot=Round_Trip\r\n"), std::string::npos);
+    EXPECT_TRUE(sameTables(g, *saved));
+    EXPECT_EQ(g.turns, saved->turns);
+    EXPECT_EQ(g.clockSeconds, 754.321);
+    EXPECT_EQ(g.ended, 0);
+    EXPECT_EQ(g.bufferRoll, -4);
+    ASSERT_EQ(g.rawLineCount, saved->rawLineCount);
+    for (int i = 0; i < g.rawLineCount; ++i)
+        EXPECT_TRUE(g.rawLines[i] == saved->rawLines[i]) << i;
+    EXPECT_EQ(g.returnScreen, ScreenGame);
+    EXPECT_EQ(g.pendingPrompt, PromptNone);
+    EXPECT_EQ(g.activeScreen, ScreenSaveLoadPanel);
+    EXPECT_EQ(g.clockRunning, 0);
+    EXPECT_GE(g.clockStart, before);
+    EXPECT_EQ(g.resumeAfterPanel, 1);
+    EXPECT_EQ(g.resumeAfterPrompt, 0);
+    EXPECT_EQ(g.commandLine, "");
+    EXPECT_EQ(g.commandCaret, 0);
+    EXPECT_EQ(g.slotCaret, 10);
+    EXPECT_EQ(g.inputAnchor, 10);
+    EXPECT_EQ(g.inputEnd, 10);
+    EXPECT_EQ(g.menuOpen, 0);
+    EXPECT_EQ(g.menuKind, MenuNone);
+    EXPECT_EQ(g.menuHover, -1);
+    EXPECT_EQ(g.text[5], "kept message");
+    EXPECT_EQ(g.slotField, "Round_Trip");
+    destroyGameState(*saved);
+}
+
+TEST_F(SaveAndLoad, EverySaveOverADocumentAddsTheLowestFreeBackup) {
+    std::string documents[4];
+    for (int i = 0; i < 3; ++i) {
+        liveGame.turns = 10 + i;
+        saveSlot("s");
+        EXPECT_EQ(liveGame.statusLine, "SAVED: s.json");
+        documents[i] = readFile(path("s.json"));
+    }
+    EXPECT_EQ(readFile(path("s.json.bak1")), documents[0]);
+    EXPECT_EQ(readFile(path("s.json.bak2")), documents[1]);
+    EXPECT_FALSE(exists(path("s.json.bak3")));
+    std::filesystem::remove(path("s.json.bak1"));
+    liveGame.turns = 13;
+    saveSlot("s");
+    EXPECT_EQ(readFile(path("s.json.bak1")), documents[2]);
+    EXPECT_FALSE(exists(path("s.json.bak3")));
+    EXPECT_NE(readFile(path("s.json")).find("\"turns\":13,"), std::string::npos);
+}
+
+TEST_F(SaveAndLoad, With999BackupsTheSaveFailsAndTheDocumentStays) {
+    saveSlot("full");
+    const std::string old = readFile(path("full.json"));
+    for (int n = 1; n <= 999; ++n)
+        writeFile(path("full.json.bak" + std::to_string(n)), "x");
+    liveGame.turns = 5;
+    saveSlot("full");
+    EXPECT_EQ(liveGame.statusLine, "SAVE FAILED (BACKUPS): full");
+    EXPECT_EQ(readFile(path("full.json")), old);
+    EXPECT_NE(readFile(path("full.json.tmp")).find("\"turns\":5,"), std::string::npos);
+    EXPECT_EQ(log().find("Save OK slot=full path=" + path("full.json") + "\r\n"),
+              log().rfind("Save OK slot=full path=" + path("full.json") + "\r\n"));
+}
+
+TEST_F(SaveAndLoad, FailuresBeforeTheReplacementLeaveTheDocumentAsItWas) {
+    saveSlot("slot");
+    const std::string old = readFile(path("slot.json"));
+    liveGame.turns = 77;
+
+    // A backup name that is taken by a folder cannot be used.
+    std::filesystem::create_directory(path("slot.json.bak1"));
+    saveSlot("slot");
+    EXPECT_EQ(liveGame.statusLine, "SAVE FAILED (BACKUP): slot");
+    EXPECT_EQ(readFile(path("slot.json")), old);
+    std::filesystem::remove(path("slot.json.bak1"));
+
+    // A document over 8 MiB does not read back.
+    for (int i = 0; i < TranscriptCapacity; ++i)
+        liveGame.rawLines[i] = std::string(34000, 'a');
+    liveGame.rawLineCount = TranscriptCapacity;
+    saveSlot("slot");
+    EXPECT_EQ(liveGame.statusLine, "SAVE FAILED (VERIFY): slot");
+    EXPECT_EQ(readFile(path("slot.json")), old);
+    EXPECT_GT(std::filesystem::file_size(path("slot.json.tmp")), SaveFileMaxBytes);
+    EXPECT_FALSE(exists(path("slot.json.bak1")));
+}
+
+TEST_F(SaveAndLoad, AFolderThatCannotBeWrittenFailsAtThePath) {
+    localSaveDirectory = path("no/such/folder");
+    saveSlot("x y");
+    EXPECT_EQ(liveGame.statusLine, "SAVE FAILED (PATH): x_y");
+    EXPECT_EQ(log().find("Save OK"), std::string::npos);
+}
+
+TEST_F(SaveAndLoad, AFolderInTheDocumentsPlaceFailsAtTheRenameWithoutARestore) {
+    std::filesystem::create_directory(path("dir.json"));
+    saveSlot("dir");
+    EXPECT_EQ(liveGame.statusLine, "SAVE FAILED (RENAME): dir");
+    EXPECT_EQ(log().find("Restore after failed save rename"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(path("dir.json")));
+}
+
+TEST_F(SaveAndLoad, AFailedReplacementKeepsTheOldDocumentInPlace) {
+    saveSlot("locked");
+    const std::string old = readFile(path("locked.json"));
+    ImmutableWhileInScope lock(path("locked.json"));
+    if (!lock.set) GTEST_SKIP() << "the file system cannot mark files immutable here";
+    liveGame.turns = 9;
+    saveSlot("locked");
+    EXPECT_EQ(liveGame.statusLine, "SAVE FAILED (RENAME): locked");
+    EXPECT_NE(log().find(" Restore after failed save rename: 0\r\n"), std::string::npos);
+    EXPECT_EQ(readFile(path("locked.json")), old);
+    EXPECT_EQ(readFile(path("locked.json.bak1")), old);
+}
+
+struct RefusedLoad {
+    std::string name;
+    std::string bytes;
+    std::string status;
+};
+
+TEST_F(SaveAndLoad, RefusedLoadsChangeOnlyTheStatusLine) {
+    const std::string document = zeroDocument();
+    std::string values1023 = document;
+    values1023 = replaced(values1023, "\"verb\":[0,", "\"verb\":[");
+    const RefusedLoad cases[] = {
+        {"one", "{", "NO SAVE: one"},
+        {"huge", std::string(SaveFileMaxBytes + 1, ' '), "NO SAVE: huge"},
+        {"notable", replaced(document, "\"nounItem\":", "\"nounThing\":"),
+         "INVALID / INCOMPLETE JSON: notable"},
+        {"short", values1023, "INVALID / INCOMPLETE JSON: short"},
+        {"walls", replaced(document, "[0,0,0,0,0,0,0]]", "[0,0,0,0,0,0]]"),
+         "INVALID / INCOMPLETE JSON: walls"},
+    };
+    save_test::fillGameInPlay(liveGame);
+    auto before = copyOfLiveGame();
+    for (const RefusedLoad& c : cases) {
+        writeFile(path(c.name + ".json"), c.bytes);
+        loadSlot(c.name);
+        EXPECT_EQ(liveGame.statusLine, c.status);
+        EXPECT_TRUE(sameTables(liveGame, *before)) << c.name;
+        EXPECT_EQ(liveGame.turns, before->turns);
+        EXPECT_EQ(liveGame.rawLineCount, before->rawLineCount);
+    }
+    loadSlot("missing");
+    EXPECT_EQ(liveGame.statusLine, "NO SAVE: missing");
+    EXPECT_EQ(log().find("Load OK"), std::string::npos);
+    destroyGameState(*before);
+}
+
+struct OptionalValues {
+    std::string name;
+    std::string from, to;
+    ScreenKind returnScreen;
+    PendingPrompt prompt;
+    int32_t ended;
+    int32_t resumeAfterPanel;
+    int32_t lines;
+    double seconds;
+};
+
+TEST_F(SaveAndLoad, OptionalValuesFollowTheDocument) {
+    std::string manyLines = "\"rawLines\":[";
+    for (int i = 0; i < 300; ++i)
+        manyLines += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+    manyLines += "],";
+    const OptionalValues cases[] = {
+        {"plain", "", "", ScreenHelpSplash, PromptSplash, 0, 0, 0, 0.0},
+        {"noscreen", "\"screenMode\":\"help\"", "\"other\":1", ScreenGame, PromptNone, 0, 1, 0,
+         0.0},
+        {"game", "\"screenMode\":\"help\"", "\"screenMode\": \"game\"", ScreenGame, PromptNone, 0,
+         1, 0, 0.0},
+        {"ended", "\"ended\":false", "\"ended\":true", ScreenHelpSplash, PromptSplash, 1, 0, 0,
+         0.0},
+        {"endedgame",
+         "\"ended\":false,\r\n\"rawLines\":[],\r\n\"bufferRoll\":0,\r\n\"screenMode\":\"help\"",
+         "\"ended\":true,\r\n\"rawLines\":[],\r\n\"bufferRoll\":0,\r\n\"screenMode\":\"game\"",
+         ScreenGame, PromptNone, 1, 0, 0, 0.0},
+        {"quotedtrue", "\"ended\":false", "\"ended\":\"true\"", ScreenHelpSplash, PromptSplash, 0,
+         0, 0, 0.0},
+        {"upper", "\"ended\":false", "\"ended\":TRUE", ScreenHelpSplash, PromptSplash, 0, 0, 0,
+         0.0},
+        {"many", "\"rawLines\":[],", manyLines, ScreenHelpSplash, PromptSplash, 0, 0, 250, 0.0},
+        {"nolines", "\"rawLines\":[],", "", ScreenHelpSplash, PromptSplash, 0, 0, 0, 0.0},
+        {"clock", "\"elapsedMs\":0", "\"elapsedMs\":1500", ScreenHelpSplash, PromptSplash, 0, 0, 0,
+         1.5},
+        {"badclock", "\"elapsedMs\":0", "\"elapsedMs\":-1e400", ScreenHelpSplash, PromptSplash, 0,
+         0, 0, 0.0},
+    };
+    const std::string document = zeroDocument();
+    for (const OptionalValues& c : cases) {
+        constructGameState(liveGame);
+        liveGame.rawLineCount = 3; // a live transcript that a load must not keep
+        writeFile(path(c.name + ".json"),
+                  c.from.empty() ? document : replaced(document, c.from, c.to));
+        loadSlot(c.name);
+        EXPECT_EQ(liveGame.statusLine, "LOADED: " + c.name + ".json");
+        EXPECT_EQ(liveGame.returnScreen, c.returnScreen) << c.name;
+        EXPECT_EQ(liveGame.pendingPrompt, c.prompt) << c.name;
+        EXPECT_EQ(liveGame.ended, c.ended) << c.name;
+        EXPECT_EQ(liveGame.resumeAfterPanel, c.resumeAfterPanel) << c.name;
+        EXPECT_EQ(liveGame.rawLineCount, c.lines) << c.name;
+        EXPECT_EQ(liveGame.clockSeconds, c.seconds) << c.name;
+        if (c.lines == TranscriptCapacity) {
+            EXPECT_EQ(liveGame.rawLines[249], "249");
+        }
+    }
+}
+
+TEST_F(SaveAndLoad, MissingScalarsKeepTheRunningGamesValues) {
+    std::string document = zeroDocument();
+    for (const char* key : {"elapsedMs", "turns", "bufferRoll"})
+        document = replaced(document, std::string("\"") + key + "\":", "\"x\":");
+    writeFile(path("bare.json"), document);
+    liveGame.turns = 41;
+    liveGame.clockSeconds = 2.0;
+    liveGame.bufferRoll = 6;
+    loadSlot("bare");
+    EXPECT_EQ(liveGame.statusLine, "LOADED: bare.json");
+    EXPECT_EQ(liveGame.turns, 41u);
+    EXPECT_EQ(liveGame.clockSeconds, 2.0);
+    EXPECT_EQ(liveGame.bufferRoll, 6);
+}
+
+// Written by another tool: keys in another order, blanks everywhere, a trailing
+// comma, fractions and exponents, other escapes, no "engine" and no "bufferRoll".
+std::string looseDocument() {
+    auto list = [](const std::string& value, const std::string& last) {
+        std::string text = "[ ";
+        for (int i = 0; i < WorldTableSize - 1; ++i)
+            text += value + " ,\t";
+        return text + last + " ,\r\n]";
+    };
+    std::string walls = "[";
+    for (int i = 0; i < WorldTableSize; ++i)
+        walls += (i ? ",\n[" : "[") + std::string("1,2,3,4,5,6,7]");
+    walls += "]";
+    std::string document =
+        "{ \"state\" : {\r\n \"screenMode\" : \t\"game\",\r\n \"turns\": 4.5e1 ,\r\n";
+    document += " \"rawLines\" : [ \"a\\u0041\" ,\t\"\\b\\/\" ],\r\n \"ended\":\ntrue,\r\n";
+    document += " \"roomWall\" : " + walls + ",\r\n";
+    for (const char* key :
+         {"itemRoom", "itemDesc", "nounItem", "nounAlias", "noun", "verbAlias", "verb", "roomDesc"})
+        document += std::string(" \"") + key + "\" :\r\n" + list("-2.5", "7") + ",\r\n";
+    document += " \"flag\" : " + list("1.5", "3e0") + "\r\n} }\r\n";
+    return document;
+}
+
+TEST_F(SaveAndLoad, DocumentsInTheLooserFormsStillLoad) {
+    save_test::writeFile(path("loose.json"), looseDocument());
+    liveGame.bufferRoll = 5;
+    loadSlot("loose");
+    ASSERT_EQ(liveGame.statusLine, "LOADED: loose.json");
+    EXPECT_EQ(liveGame.flag[0], 2);
+    EXPECT_EQ(liveGame.flag[1023], 3);
+    EXPECT_EQ(liveGame.itemRoom[0], -2);
+    EXPECT_EQ(liveGame.roomDesc[1023], 7);
+    EXPECT_EQ(liveGame.roomWall[1023][6], 7);
+    EXPECT_EQ(liveGame.turns, 45u);
+    EXPECT_EQ(liveGame.ended, 1);
+    EXPECT_EQ(liveGame.bufferRoll, 5);
+    EXPECT_EQ(liveGame.returnScreen, ScreenGame);
+    ASSERT_EQ(liveGame.rawLineCount, 2);
+    EXPECT_EQ(liveGame.rawLines[0], "aA");
+    EXPECT_EQ(liveGame.rawLines[1], "b/");
+}
+
+using DeleteSlot = SaveFolderTest;
+
+TEST_F(DeleteSlot, ReportsEachOutcomeAndRefreshesTheList) {
+    writeFile(path("keep.json"), "{}");
+    writeFile(path("gone.json"), "{}");
+    writeFile(path("gone.json.bak1"), "{}");
+    deleteSlot("nothing here");
+    EXPECT_EQ(liveGame.statusLine, "SAVE FILE NOT FOUND: nothing_here.json");
+    EXPECT_EQ(slotList.count, 2);
+
+    deleteSlot("gone.json");
+    EXPECT_EQ(liveGame.statusLine, "DELETED: gone.json");
+    EXPECT_NE(log().find(" Deleted local slot=gone.json\r\n"), std::string::npos);
+    EXPECT_FALSE(exists(path("gone.json")));
+    EXPECT_TRUE(exists(path("gone.json.bak1")));
+    ASSERT_EQ(slotList.count, 1);
+    EXPECT_EQ(slotList.names[0], "keep");
+
+    ImmutableWhileInScope lock(folder);
+    if (!lock.set) GTEST_SKIP() << "the file system cannot mark folders immutable here";
+    deleteSlot("keep");
+    EXPECT_EQ(liveGame.statusLine, "DELETE FAILED: keep.json");
+    EXPECT_TRUE(exists(path("keep.json")));
+}
+} // namespace
+
+namespace {
+class ResetToNewGame : public SaveFolderTest {
+  protected:
+    void SetUp() override {
+        SaveFolderTest::SetUp();
+        savedCsvDirectory = csvDirectory;
+        csvDirectory = std::string(QUORVEX_SOURCE_DIR) + "/tests/fixtures/csv/valid";
+    }
+    void TearDown() override {
+        csvDirectory = savedCsvDirectory;
+        SaveFolderTest::TearDown();
+    }
+    // A game in play with the panel open, as the Reset button finds it.
+    static void playing() {
+        save_test::fillGameInPlay(liveGame);
+        liveGame.activeScreen = ScreenSaveLoadPanel;
+        liveGame.slotField = "mine";
+        liveGame.turns = 9;
+        liveGame.clockRunning = 1;
+    }
+
+  private:
+    std::string savedCsvDirectory;
+};
+
+TEST_F(ResetToNewGame, StartsANewGameOnTheSplashAndSavesItAsTheAutosave) {
+    save_test::writeFile(path("autosave.json"), zeroDocument());
+    playing();
+    resetToNewGame();
+    const GameState& g = liveGame;
+    EXPECT_EQ(g.statusLine, "RESET AUTOSAVE: NEW GAME READY");
+    EXPECT_EQ(g.activeScreen, ScreenSaveLoadPanel);
+    EXPECT_EQ(g.returnScreen, ScreenHelpSplash);
+    EXPECT_EQ(g.pendingPrompt, PromptSplash);
+    EXPECT_EQ(g.clockRunning, 0);
+    EXPECT_EQ(g.resumeAfterPanel, 0);
+    EXPECT_EQ(g.turns, 0u);
+    EXPECT_EQ(g.slotField, "autosave");
+    EXPECT_EQ(g.slotCaret, 8);
+    EXPECT_EQ(g.rawLines[0], g.help[1]);
+    EXPECT_GT(g.rawLineCount, 0);
+    EXPECT_TRUE(exists(path("autosave.json.bak1")));
+    ASSERT_EQ(slotList.count, 1);
+    EXPECT_EQ(slotList.names[0], "autosave");
+    EXPECT_NE(log().find(" Save OK slot=autosave path=" + path("autosave.json") + "\r\n"),
+              std::string::npos);
+
+    const std::string autosave = readFile(path("autosave.json"));
+    EXPECT_NE(autosave.find("\r\n\"elapsedMs\":0,\r\n\"turns\":0,\r\n\"ended\":false,\r\n"
+                            "\"rawLines\":[\"Help line 1\","),
+              std::string::npos);
+    EXPECT_NE(autosave.find("\"screenMode\":\"help\"\r\n}}\r\n"), std::string::npos);
+}
+
+TEST_F(ResetToNewGame, AFailedAutosaveLeavesTheNewGameOnTheSplash) {
+    playing();
+    localSaveDirectory = path("missing");
+    resetToNewGame();
+    EXPECT_EQ(liveGame.statusLine, "RESET FAILED: SAVE FAILED (PATH): autosave");
+    EXPECT_EQ(liveGame.activeScreen, ScreenHelpSplash);
+    EXPECT_EQ(liveGame.turns, 0u);
+    EXPECT_EQ(liveGame.slotField, "");
+}
+
+TEST_F(ResetToNewGame, MissingDataLeavesTheBlankRecordWithThePanelClosed) {
+    playing();
+    csvDirectory = path("no-csv-here");
+    resetToNewGame();
+    EXPECT_EQ(liveGame.statusLine, "RESET FAILED: DATA MISSING");
+    EXPECT_EQ(liveGame.activeScreen, ScreenHelpSplash);
+    EXPECT_EQ(liveGame.turns, 0u);
+    EXPECT_EQ(liveGame.rawLineCount, 0);
+    EXPECT_FALSE(exists(path("autosave.json")));
+}
+} // namespace

@@ -1,0 +1,108 @@
+#include "saves/save_slots.h"
+
+#include "unit/saves/save_test_support.h"
+
+#include <filesystem>
+
+using save_test::SaveFolderTest;
+using save_test::writeFile;
+
+namespace {
+struct SanitizeCase {
+    std::string input;
+    std::string expected;
+};
+
+class SanitizeSlotName : public ::testing::TestWithParam<SanitizeCase> {};
+
+TEST_P(SanitizeSlotName, GivesTheSlotName) {
+    EXPECT_EQ(sanitizeSlotName(GetParam().input), GetParam().expected);
+}
+
+const std::string seventy(70, 'q');
+const std::string dotAt64 = std::string(63, 'a') + ".b";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SanitizeSlotName,
+    ::testing::Values(SanitizeCase{"", "autosave"}, SanitizeCase{"     ", "autosave"},
+                      SanitizeCase{"...", "autosave"}, SanitizeCase{"-_-", "autosave"},
+                      SanitizeCase{".json", "autosave"},
+                      SanitizeCase{"  My Save.JSON  ", "My_Save"}, SanitizeCase{"../up", "up"},
+                      SanitizeCase{"a/b", "a_b"}, SanitizeCase{"c:\\x\ty", "c__x_y"},
+                      SanitizeCase{"caf\xe9", "caf"}, SanitizeCase{"a.json.json", "a.json"},
+                      SanitizeCase{"a.json", "a"}, SanitizeCase{seventy, std::string(64, 'q')},
+                      SanitizeCase{dotAt64, std::string(63, 'a') + "."},
+                      SanitizeCase{"Keep-This_1.2", "Keep-This_1.2"}));
+
+TEST(SanitizeSlotNameAgain, IsStableButForTheTwoKnownCases) {
+    for (const std::string& name : {std::string("My_Save"), std::string("a-b.c"), seventy})
+        EXPECT_EQ(sanitizeSlotName(sanitizeSlotName(name)), sanitizeSlotName(name));
+    EXPECT_EQ(sanitizeSlotName(sanitizeSlotName("a.json.json")), "a");
+    EXPECT_EQ(sanitizeSlotName(sanitizeSlotName(dotAt64)), std::string(63, 'a'));
+}
+
+using SlotListing = SaveFolderTest;
+
+TEST_F(SlotListing, ListsValidSlotsSortedByLowerCasedBytes) {
+    for (const char* name : {"b", "AB", "aa", "a_b", "a0", "a.b", "a-b"})
+        writeFile(path(std::string(name) + ".json"), "{}");
+    refreshSlotList();
+    const std::string expected[] = {"a-b", "a.b", "a0", "a_b", "aa", "AB", "b"};
+    ASSERT_EQ(slotList.count, 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(slotList.names[i], expected[i]) << i;
+}
+
+TEST_F(SlotListing, LeavesOutFilesThatAreNotValidSlots) {
+    for (const char* name :
+         {"_x.json", ".json", "a.json.tmp", "a.json.bak3", ".c.json", "with space.json", "ok.txt"})
+        writeFile(path(name), "{}");
+    std::filesystem::create_directory(path("b.json"));
+    writeFile(path("kept.json"), "{}");
+    writeFile(path("UPPER.JSON"), "{}");
+    refreshSlotList();
+    ASSERT_EQ(slotList.count, 2);
+    EXPECT_EQ(slotList.names[0], "kept");
+    EXPECT_EQ(slotList.names[1], "UPPER");
+}
+
+TEST_F(SlotListing, ListsNamesThatDifferOnlyInCaseOnce) {
+    writeFile(path("Game.json"), "{}");
+    writeFile(path("game.json"), "{}");
+    refreshSlotList();
+    ASSERT_EQ(slotList.count, 1);
+    EXPECT_TRUE(slotList.names[0] == "Game" || slotList.names[0] == "game");
+}
+
+TEST_F(SlotListing, StopsAtSixtyFourSlots) {
+    for (int i = 0; i < 70; ++i)
+        writeFile(path("s" + std::to_string(100 + i) + ".json"), "{}");
+    refreshSlotList();
+    ASSERT_EQ(slotList.count, SaveSlotCapacity);
+    for (int i = 1; i < slotList.count; ++i)
+        EXPECT_LT(slotList.names[i - 1], slotList.names[i]);
+}
+
+TEST_F(SlotListing, AnUnreadableFolderGivesAnEmptyList) {
+    localSaveDirectory = path("missing");
+    refreshSlotList();
+    EXPECT_EQ(slotList.count, 0);
+}
+
+TEST_F(SlotListing, PathsUseTheSanitisedNameInTheSaveFolder) {
+    EXPECT_EQ(slotFilePath(" ../My Save.json "), folder + "/My_Save.json");
+    EXPECT_EQ(slotFilePathForLoad(""), folder + "/autosave.json");
+}
+
+TEST_F(SlotListing, InitMakesTheFolderBesideTheExecutableAndLogsIt) {
+    localSaveDirectory.clear();
+    initSaveDirectory();
+    const std::string expected =
+        std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/save";
+    EXPECT_EQ(localSaveDirectory, expected);
+    EXPECT_TRUE(std::filesystem::is_directory(expected));
+    const std::string logText = log();
+    EXPECT_NE(logText.find(" localSaveDirectory=" + expected + "\r\n"), std::string::npos)
+        << logText;
+}
+} // namespace
