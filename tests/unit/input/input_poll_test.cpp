@@ -91,10 +91,13 @@ TEST_F(FramebufferPolling, InsertChords) {
     recordFramebufferKey(WindowKeyPress, 42, 0);
     recordFramebufferKey(WindowKeyPress, 82, 0); // Shift+Insert pastes
     recordFramebufferKey(WindowKeyRelease, 82, 0);
+    poll();
+    EXPECT_EQ(queued(), "23:22");
+    // Held keys are read as they are now, so Ctrl goes down in a pass of its own.
     recordFramebufferKey(WindowKeyPress, 29, 0);
     recordFramebufferKey(WindowKeyPress, 82, 0); // Ctrl+Shift+Insert copies
     poll();
-    EXPECT_EQ(queued(), "23:22 21:3");
+    EXPECT_EQ(queued(), "21:3");
 }
 
 TEST_F(FramebufferPolling, UnboundChordIsReportedEveryTime) {
