@@ -63,6 +63,7 @@ int32_t getOutputCharIndexAt(int32_t x, int32_t y) {
     line = std::clamp<int64_t>(line, 0, count - 1);
     const WrappedLine& w = lines[line];
     const std::string segment = text.substr(w.start - 1, w.length);
-    const int64_t result = int64_t{w.start - 1} + caretIndexForX2x(segment, x - screenLayout.textX);
+    const int64_t result =
+        int64_t{w.start - 1} + caretIndexForX2x(segment, offsetFrom(x, screenLayout.textX));
     return static_cast<int32_t>(std::clamp<int64_t>(result, 0, text.size()));
 }

@@ -80,9 +80,10 @@ TEST_F(OutputPane, CharacterUnderAPoint) {
     struct {
         int32_t x, y, index;
     } cases[] = {
-        {tx + 6, ty, 0},      {tx + 7, ty, 1},        {tx + 19, ty + 15, 1}, {tx + 20, ty, 2},
-        {tx + 500, ty, 3},    {tx - 40, ty + 16, 4},  {tx + 7, ty + 16, 5},  {tx + 500, ty + 16, 7},
-        {tx + 7, ty - 50, 1}, {tx + 20, ty + 400, 6},
+        {tx + 6, ty, 0},        {tx + 7, ty, 1},           {tx + 19, ty + 15, 1},
+        {tx + 20, ty, 2},       {tx + 500, ty, 3},         {tx - 40, ty + 16, 4},
+        {tx + 7, ty + 16, 5},   {tx + 500, ty + 16, 7},    {tx + 7, ty - 50, 1},
+        {tx + 20, ty + 400, 6}, {INT32_MAX, INT32_MAX, 7}, {INT32_MIN, INT32_MIN, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(getOutputCharIndexAt(c.x, c.y), c.index) << c.x - tx << "," << c.y - ty;
