@@ -16,6 +16,7 @@
 #include "adventure/command_interpreter.h"
 #include "core/game_state.h"
 #include "core/transcript.h"
+#include "saves/save_load_panel.h"
 #include "tables/csv_dataset_load.h"
 
 namespace {
@@ -95,6 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (end == std::string::npos) end = text.size();
         // The callers stop submitting once the game has ended; a new game goes on.
         if (liveGame.ended) newGame();
+        // Nor while the Save / Load panel is open: the player closes it first.
+        closeSaveLoadPanel();
         interpretCommand(text.substr(start, end - start));
         if (liveGame.rawLineCount < 0 || liveGame.rawLineCount > TranscriptCapacity) std::abort();
         start = end + 1;
