@@ -43,7 +43,7 @@ TEST_F(ShippedGameSave, LoadBringsBackTheWorldWhereItWasSaved) {
     EXPECT_EQ(liveGame.turns, savedTurns);
     EXPECT_EQ(liveGame.rawLines[liveGame.rawLineCount - 1], lastLine);
 
-    // Play goes on from the loaded game: the key is still carried.
+    // Play goes on from the loaded game.
     interpretCommand("INVENTORY");
     EXPECT_NE(liveGame.rawLines[liveGame.rawLineCount - 1], lastLine);
     EXPECT_EQ(liveGame.ended, 0);
