@@ -15,7 +15,9 @@ constexpr int32_t MenuWidth = 208;
 constexpr int32_t MenuOutputHeight = 70;
 constexpr int32_t MenuInputHeight = 102;
 
-bool panelOpen() { return liveGame.activeScreen == ScreenSaveLoadPanel; }
+bool panelOpen() {
+    return liveGame.activeScreen == ScreenSaveLoadPanel;
+}
 } // namespace
 
 void closeContextMenu() {
@@ -59,9 +61,12 @@ void handleContextMenuClick(int32_t x, int32_t y) {
     ContextMenuKind kind = liveGame.menuKind;
     closeContextMenu();
     if (entry < 0 || !enabled) return;
-    if (entry == 0) selectAll();
-    else if (entry == 1) copySelectionToClipboard();
-    else if (entry == 2 && kind == MenuInput) pasteClipboardIntoInput();
+    if (entry == 0)
+        selectAll();
+    else if (entry == 1)
+        copySelectionToClipboard();
+    else if (entry == 2 && kind == MenuInput)
+        pasteClipboardIntoInput();
 }
 
 void selectAll() {
@@ -96,7 +101,8 @@ void copySelectionToClipboard() {
             appendStartupLog("WARN: input clipboard copy failed: " + getBackendMessage());
         return;
     }
-    appendStartupLog("Clipboard: copy ignored, input selection is empty (use Ctrl+A or Shift+Arrow)");
+    appendStartupLog(
+        "Clipboard: copy ignored, input selection is empty (use Ctrl+A or Shift+Arrow)");
 }
 
 void pasteClipboardIntoInput() {
@@ -112,6 +118,8 @@ void pasteClipboardIntoInput() {
     }
     std::string before = activeInputField();
     insertIntoInputField(text);
-    if (activeInputField() != before) appendStartupLog("Clipboard: pasted into input field");
-    else appendStartupLog("WARN: input clipboard paste: no change (full field or ended game)");
+    if (activeInputField() != before)
+        appendStartupLog("Clipboard: pasted into input field");
+    else
+        appendStartupLog("WARN: input clipboard paste: no change (full field or ended game)");
 }

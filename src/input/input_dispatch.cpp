@@ -19,7 +19,9 @@
 int32_t quitRequested = 0;
 
 namespace {
-bool panelOpen() { return liveGame.activeScreen == ScreenSaveLoadPanel; }
+bool panelOpen() {
+    return liveGame.activeScreen == ScreenSaveLoadPanel;
+}
 
 bool submitCommandLine() {
     GameState& g = liveGame;
@@ -112,11 +114,15 @@ bool endDrag(int32_t x, int32_t y) {
 bool applyAction(const InputAction& a) {
     GameState& g = liveGame;
     switch (a.code) {
-    case QUIT: quitRequested = 1; return false;
-    case ACCEPT: return submitCommandLine();
+    case QUIT:
+        quitRequested = 1;
+        return false;
+    case ACCEPT:
+        return submitCommandLine();
     case TEXT:
         if (g.menuOpen) closeContextMenu();
-        if (a.arg >= 32 && a.arg <= 126) insertTextAtCaret(std::string(1, static_cast<char>(a.arg)));
+        if (a.arg >= 32 && a.arg <= 126)
+            insertTextAtCaret(std::string(1, static_cast<char>(a.arg)));
         return true;
     case BACKSPACE:
     case LEFT:
@@ -136,9 +142,12 @@ bool applyAction(const InputAction& a) {
         g.bufferRoll -= 1;
         return true;
     case POINTER:
-    case FOCUS_INPUT: return followPointer(a.x, a.y);
-    case CLICK: return click(a.x, a.y);
-    case DRAG_END: return endDrag(a.x, a.y);
+    case FOCUS_INPUT:
+        return followPointer(a.x, a.y);
+    case CLICK:
+        return click(a.x, a.y);
+    case DRAG_END:
+        return endDrag(a.x, a.y);
     case CANCEL:
         if (g.menuOpen) {
             closeContextMenu();
@@ -152,7 +161,8 @@ bool applyAction(const InputAction& a) {
         openSaveLoadPanel();
         return true;
     case HISTORY_UP:
-    case HISTORY_DOWN: return recallCommandHistory(a.code == HISTORY_UP);
+    case HISTORY_DOWN:
+        return recallCommandHistory(a.code == HISTORY_UP);
     case TOGGLE_GLYPH:
         if (panelOpen()) return false;
         g.glyphToggle = 1 - g.glyphToggle;
@@ -169,8 +179,11 @@ bool applyAction(const InputAction& a) {
         closeContextMenu();
         pasteClipboardIntoInput();
         return true;
-    case CONTEXT_MENU: openContextMenu(a.x, a.y); return true;
-    default: return false;
+    case CONTEXT_MENU:
+        openContextMenu(a.x, a.y);
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace

@@ -6,18 +6,32 @@
 #include "input/input_bindings.h"
 
 namespace {
-bool panelOpen() { return liveGame.activeScreen == ScreenSaveLoadPanel; }
-int32_t& activeCaret() { return panelOpen() ? liveGame.slotCaret : liveGame.commandCaret; }
-int32_t fieldLength() { return static_cast<int32_t>(activeInputField().size()); }
+bool panelOpen() {
+    return liveGame.activeScreen == ScreenSaveLoadPanel;
+}
+int32_t& activeCaret() {
+    return panelOpen() ? liveGame.slotCaret : liveGame.commandCaret;
+}
+int32_t fieldLength() {
+    return static_cast<int32_t>(activeInputField().size());
+}
 } // namespace
 
-std::string& activeInputField() { return panelOpen() ? liveGame.slotField : liveGame.commandLine; }
+std::string& activeInputField() {
+    return panelOpen() ? liveGame.slotField : liveGame.commandLine;
+}
 
-int32_t inputFieldMaxLength() { return panelOpen() ? SlotFieldMaxLength : CommandLineMaxLength; }
+int32_t inputFieldMaxLength() {
+    return panelOpen() ? SlotFieldMaxLength : CommandLineMaxLength;
+}
 
-int32_t getInputCaret() { return activeCaret(); }
+int32_t getInputCaret() {
+    return activeCaret();
+}
 
-void setInputCaret(int32_t caret) { activeCaret() = caret; }
+void setInputCaret(int32_t caret) {
+    activeCaret() = caret;
+}
 
 void collapseInputSelection() {
     liveGame.inputAnchor = liveGame.inputEnd = activeCaret();
@@ -69,7 +83,9 @@ void insertIntoInputField(const std::string& text) {
     g.inputDragging = 0;
 }
 
-void insertTextAtCaret(const std::string& text) { insertIntoInputField(text); }
+void insertTextAtCaret(const std::string& text) {
+    insertIntoInputField(text);
+}
 
 void editInputField(uint8_t action, int32_t shift) {
     GameState& g = liveGame;
@@ -93,11 +109,20 @@ void editInputField(uint8_t action, int32_t shift) {
             field.erase(oldCaret, 1);
         }
         break;
-    case LEFT: caret = (selected && !shift) ? start : std::max(0, oldCaret - 1); break;
-    case RIGHT: caret = (selected && !shift) ? end : std::min(length, oldCaret + 1); break;
-    case HOME: caret = 0; break;
-    case END: caret = length; break;
-    default: break;
+    case LEFT:
+        caret = (selected && !shift) ? start : std::max(0, oldCaret - 1);
+        break;
+    case RIGHT:
+        caret = (selected && !shift) ? end : std::min(length, oldCaret + 1);
+        break;
+    case HOME:
+        caret = 0;
+        break;
+    case END:
+        caret = length;
+        break;
+    default:
+        break;
     }
     activeCaret() = caret;
     if (shift && action != BACKSPACE && action != DELETE) {

@@ -32,7 +32,8 @@ TEST_F(ShippedGameSave, LoadBringsBackTheWorldWhereItWasSaved) {
     EXPECT_EQ(liveGame.statusLine, "SAVED: journey.json");
     closeSaveLoadPanel();
 
-    for (const char* line : {"S", "DROP KEY", "LOOK"}) interpretCommand(line);
+    for (const char* line : {"S", "DROP KEY", "LOOK"})
+        interpretCommand(line);
     ASSERT_NE(liveGame.turns, savedTurns);
 
     openSaveLoadPanel();
