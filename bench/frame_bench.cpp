@@ -6,6 +6,7 @@
 #include "graphics/graphics_commands.h"
 #include "graphics/presentation_backend.h"
 #include "tables/csv_dataset_load.h"
+#include "tables/csv_table_load.h"
 #include "ui/font_metrics.h"
 #include "ui/frame_composition.h"
 #include "ui/style_sheet.h"
@@ -45,8 +46,13 @@ bool prepare() {
     static bool ok = false;
     if (ready) return ok;
     ready = true;
-    if (!loadCsvDataset(sourceDir + "/data/csv")) {
-        std::fprintf(stderr, "frame_bench: no shipped data set; using a stand-in font\n");
+    if (loadCsvDataset(sourceDir + "/data/csv")) {
+        std::fprintf(stderr, "frame_bench: shipped data set\n");
+    } else if (loadCsvTable(sourceDir + "/data/csv/FONT.CSV", "FONT") > 0) {
+        std::fprintf(stderr, "frame_bench: shipped font\n");
+        buildLiveFont();
+    } else {
+        std::fprintf(stderr, "frame_bench: no shipped font; using a stand-in\n");
         installStandInFont();
     }
     if (!compileStyleMicrocode(sourceDir + "/style/native-css.mcode")) return false;

@@ -12,7 +12,7 @@ target_compile_definitions(quorvex_shared PUBLIC QUORVEX_SOURCE_DIR="${CMAKE_SOU
 # tests that run the whole start-up.
 add_executable(quorvex-native ${CMAKE_SOURCE_DIR}/src/core/program_entry.cpp)
 target_compile_definitions(quorvex-native PRIVATE QUORVEX_DEFAULT_BACKEND="Software")
-target_link_libraries(quorvex-native PRIVATE quorvex_software_backend quorvex_shared Threads::Threads)
+target_link_libraries(quorvex-native PRIVATE "$<LINK_GROUP:RESCAN,quorvex_software_backend,quorvex_shared>" Threads::Threads)
 
 # The help splash composed on the Software backend's memory framebuffer: the
 # reference image that the Wine window test compares the real window with.
@@ -25,7 +25,7 @@ file(GLOB_RECURSE UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/
 if(UNIT_TEST_SOURCES)
   add_executable(unit_tests ${UNIT_TEST_SOURCES})
   target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(unit_tests PRIVATE quorvex_software_backend quorvex_shared GTest::gtest_main
+  target_link_libraries(unit_tests PRIVATE "$<LINK_GROUP:RESCAN,quorvex_software_backend,quorvex_shared>" GTest::gtest_main
                                            Threads::Threads)
   target_compile_definitions(unit_tests PRIVATE QUORVEX_NATIVE_EXE="$<TARGET_FILE:quorvex-native>")
   add_dependencies(unit_tests quorvex-native)
@@ -45,7 +45,7 @@ if(BENCH_SOURCES)
   foreach(src ${BENCH_SOURCES})
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
-    target_link_libraries(${name} PRIVATE quorvex_software_backend quorvex_shared
+    target_link_libraries(${name} PRIVATE "$<LINK_GROUP:RESCAN,quorvex_software_backend,quorvex_shared>"
                                           benchmark::benchmark Threads::Threads)
     if(SDL2_FOUND)
       target_link_libraries(${name} PRIVATE SDL2::SDL2)

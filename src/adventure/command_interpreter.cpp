@@ -10,6 +10,7 @@
 #include "core/microcode_line.h"
 #include "core/startup_log.h"
 #include "core/transcript.h"
+#include "saves/save_load_panel.h"
 
 std::string lastCommandText;
 
@@ -73,7 +74,9 @@ void replyNotUnderstood() {
 }
 } // namespace
 
-void openSaveLoadPanelFromCommand() {}
+void openSaveLoadPanelFromCommand() {
+    openSaveLoadPanel();
+}
 
 void interpretCommand(const std::string& line) {
     std::string command = upperCaseAscii(normalizeCommandText(line));

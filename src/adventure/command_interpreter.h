@@ -13,6 +13,5 @@ void interpretCommand(const std::string& line);
 // interpretCommand unless the game has ended.
 void submitCommand(const std::string& line);
 
-// Opens the Save / Load panel for a typed panel word. A placeholder that does
-// nothing until the saves module's openSaveLoadPanel is wired in here.
+// Opens the Save / Load panel for a typed panel word.
 void openSaveLoadPanelFromCommand();

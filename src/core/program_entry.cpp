@@ -1,9 +1,22 @@
 // Entry function shared by the three deliverables; they differ only in the
 // default backend name compiled into this file.
+#include "adventure/action_microcode.h"
 #include "core/asset_location.h"
+#include "core/game_clock.h"
 #include "core/game_state.h"
+#include "core/microcode_line.h"
 #include "core/startup_log.h"
+#include "core/transcript.h"
+#include "graphics/graphics_commands.h"
+#include "graphics/presentation_backend.h"
+#include "input/input_bindings.h"
+#include "input/input_dispatch.h"
+#include "input/input_poll.h"
+#include "platform/platform_services.h"
+#include "saves/save_slots.h"
 #include "tables/csv_dataset_load.h"
+#include "ui/frame_composition.h"
+#include "ui/style_sheet.h"
 
 #include <cstdlib>
 #include <string>
@@ -60,6 +73,66 @@ void loadDataset(const std::string& csvDirectory) {
     // The loader has already logged which table failed.
     if (!loadCsvDataset(csvDirectory)) failStartup("ERROR: CSV data initialization", ExitDataError);
 }
+void compileEngineAndStyle(const std::string& assetRoot) {
+    if (!compileActionMicrocode(assetRoot + "/microcode/actions.mcode"))
+        failStartup("ERROR: action microcode", ExitStartupError);
+    appendStartupLog("Action microcode compiled");
+    if (!compileStyleMicrocode(assetRoot + "/style/native-css.mcode"))
+        failStartup("ERROR: native CSS microcode", ExitStartupError);
+    appendStartupLog("CSS microcode compiled");
+}
+
+std::string chooseBackendName(const StartupArguments& args) {
+    std::string name = defaultBackendName;
+    if (!args.backendArgument.empty()) name = upperCaseAscii(args.backendArgument);
+    appendStartupLog("backend requested=" + name);
+    return name;
+}
+
+void openGraphics(const std::string& backendName, const std::string& assetRoot) {
+    if (!startGraphics(backendName, assetRoot + "/microcode/graphics.mcode"))
+        failStartup("ERROR: ostra graphics initialization: " + backendName +
+                        " fault=" + std::to_string(getGraphicsFault()) + " " + getBackendMessage(),
+                    ExitStartupError);
+    appendStartupLog("ostra graphics opened successfully");
+}
+
+void compileInput(const std::string& assetRoot) {
+    if (!compileInputMicrocode(assetRoot + "/microcode")) {
+        appendStartupLog("ERROR: input microcode");
+        closeBackend();
+        graphicsOpen = 0;
+        std::exit(ExitStartupError);
+    }
+    appendStartupLog("Input microcode compiled");
+}
+
+void showFirstFrame() {
+    initSaveDirectory();
+    enterHelpSplash();
+    appendStartupLog("Help splash state initialized; awaiting Enter");
+    drawGameFrame(); // a failed frame ends the process with its own exit code
+    appendStartupLog("Initial frame rendered successfully");
+}
+
+void runMainLoop() {
+    double lastTimedRedraw = timerSeconds();
+    for (;;) {
+        pollInput();
+        if (quitRequested) return; // this pass's actions are not applied
+        if (processInputActions()) drawGameFrame();
+        if (quitRequested) return;
+        // The timed redraw keeps the clock and the caret blink current while nothing happens.
+        const double now = timerSeconds();
+        double elapsed = now - lastTimedRedraw;
+        if (elapsed < 0) elapsed += 86400;
+        if (elapsed >= 0.25) {
+            drawGameFrame();
+            lastTimedRedraw = now;
+        }
+        platformSleepMilliseconds(12);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,5 +141,13 @@ int main(int argc, char** argv) {
     const std::string assetRoot = findAssetRoot();
     logLaunch(args, assetRoot);
     loadDataset(chooseCsvDirectory(args, assetRoot));
+    compileEngineAndStyle(assetRoot);
+    openGraphics(chooseBackendName(args), assetRoot);
+    compileInput(assetRoot);
+    showFirstFrame();
+    runMainLoop();
+    appendStartupLog("Graphics window closed; ostra shutdown");
+    closeBackend();
+    graphicsOpen = 0;
     std::exit(ExitOk);
 }

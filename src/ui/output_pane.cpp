@@ -1,7 +1,9 @@
 #include "ui/output_pane.h"
 
 #include "core/game_state.h"
+#include "core/startup_log.h"
 #include "graphics/graphics_commands.h"
+#include "graphics/presentation_backend.h"
 #include "ui/style_sheet.h"
 
 #include <algorithm>
@@ -63,6 +65,30 @@ int32_t getOutputCharIndexAt(int32_t x, int32_t y) {
     line = std::clamp<int64_t>(line, 0, count - 1);
     const WrappedLine& w = lines[line];
     const std::string segment = text.substr(w.start - 1, w.length);
-    const int64_t result = int64_t{w.start - 1} + caretIndexForX2x(segment, x - screenLayout.textX);
+    const int64_t result =
+        int64_t{w.start - 1} + caretIndexForX2x(segment, offsetFrom(x, screenLayout.textX));
     return static_cast<int32_t>(std::clamp<int64_t>(result, 0, text.size()));
+}
+
+void copyOutputSelection() {
+    const std::string text = getOutputPaneText();
+    const int64_t length = static_cast<int64_t>(text.size());
+    int64_t lo = std::min(liveGame.outputAnchor, liveGame.outputEnd);
+    int64_t hi = std::max(liveGame.outputAnchor, liveGame.outputEnd);
+    lo = std::max<int64_t>(lo, 0);
+    hi = std::min(hi, length);
+    if (lo >= hi) {
+        appendStartupLog("Clipboard: copy ignored, output selection is empty (drag to select or "
+                         "use Ctrl+A)");
+        return;
+    }
+    if (setClipboardText(text.substr(lo, hi - lo)))
+        appendStartupLog("Clipboard: copied output selection (" + std::to_string(hi - lo) +
+                         " bytes)");
+    else
+        appendStartupLog("WARN: output clipboard copy failed: " + getBackendMessage());
+}
+
+void copyOutputSelectionIfActive() {
+    if (liveGame.outputSelectionActive == 1) copyOutputSelection();
 }

@@ -1,5 +1,5 @@
 // The output pane over the transcript (or the help lines on the splash): its
-// text, its wrap, the scrolled view and the pointer hit tests.
+// text, its wrap, the scrolled view, the pointer hit tests and the copy.
 #pragma once
 
 #include "ui/font_metrics.h"
@@ -18,3 +18,6 @@ bool isInOutputPane(int32_t x, int32_t y);
 bool isPointerInOutputArea(int32_t x, int32_t y);
 // Character position (0 to the text's length) under a window point.
 int32_t getOutputCharIndexAt(int32_t x, int32_t y);
+// Writes the output selection to the clipboard and logs the outcome.
+void copyOutputSelection();
+void copyOutputSelectionIfActive();

@@ -77,3 +77,9 @@ inline int32_t outputWrapWidth() {
     return screenLayout.screenW - 2 * styleSheet.metrics[MetricScreenBorder] -
            2 * styleSheet.metrics[MetricScreenPadding];
 }
+
+// A window x relative to an origin, kept in range for points far off the window.
+inline int32_t offsetFrom(int32_t x, int64_t origin) {
+    const int64_t d = int64_t{x} - origin;
+    return static_cast<int32_t>(d < INT32_MIN ? INT32_MIN : d > INT32_MAX ? INT32_MAX : d);
+}

@@ -139,14 +139,16 @@ int32_t getInputCaretAt(int32_t x, int32_t /*y*/) {
     if (liveGame.activeScreen == ScreenSaveLoadPanel) {
         const int32_t start = slotFieldWindowStart();
         const std::string window = safeSubstr(liveGame.slotField, start, SlotFieldVisibleChars);
-        return clampToLength(int64_t{start} + caretIndexForX2x(window, x - savePanelLeft() - 24),
-                             liveGame.slotField);
+        return clampToLength(
+            int64_t{start} + caretIndexForX2x(window, offsetFrom(x, int64_t{savePanelLeft()} + 24)),
+            liveGame.slotField);
     }
     const int32_t offset = commandLineWindowOffset();
     const std::string window =
         "> " + safeSubstr(liveGame.commandLine, offset, commandLineWindowChars());
     // The two prompt characters are no caret positions: a click on them lands on
     // the first visible character, also when the window is scrolled.
-    const int32_t index = caretIndexForX2x(window, x - screenLayout.screenX - 9);
+    const int32_t index =
+        caretIndexForX2x(window, offsetFrom(x, int64_t{screenLayout.screenX} + 9));
     return clampToLength(int64_t{offset} + std::max(0, index - 2), liveGame.commandLine);
 }

@@ -7,6 +7,7 @@
 #include "adventure/world_rules.h"
 #include "core/game_state.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,26 @@ inline std::vector<std::string> run(ActionRoutine routine, int room, int noun) {
     clearTranscript();
     routine();
     return transcript();
+}
+
+// One rule of an action routine: the world prepared by setup, the routine run
+// in the room with the noun, the lines it prints and what must hold afterwards.
+struct RuleCase {
+    const char* name;
+    void (*setup)();
+    ActionRoutine routine;
+    int room, noun;
+    std::vector<std::string> expected;
+    bool (*check)();
+};
+
+inline std::ostream& operator<<(std::ostream& out, const RuleCase& c) {
+    return out << c.name;
+}
+
+inline void none() {}
+inline bool holds() {
+    return true;
 }
 
 inline std::string roomLine(int room) {

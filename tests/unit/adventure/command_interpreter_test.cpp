@@ -92,9 +92,12 @@ TEST_F(CommandInterpreterTest, ScoreConfirmedEndsGame) {
 
 TEST_F(CommandInterpreterTest, PanelWordsCountNoTurn) {
     for (const char* word : {"SAVE", "load", "  slots "}) {
+        liveGame.activeScreen = ScreenGame;
         EXPECT_TRUE(type(word).empty()) << word;
+        EXPECT_EQ(liveGame.activeScreen, ScreenSaveLoadPanel) << word;
     }
     EXPECT_EQ(liveGame.turns, 0u);
+    liveGame.activeScreen = ScreenGame;
     // A panel word answering a question is only an answer.
     type("QUIT");
     EXPECT_EQ(type("save"), (Lines{"T301SAVE", "T48"}));

@@ -27,11 +27,13 @@ TEST(AssetLocation, WorkingDirectoryWithAssetsIsTheRootDot) {
     EXPECT_EQ(locateAssetRoot(), ".");
 }
 
-TEST(AssetLocation, NoAssetsNearCwdOrExecutableGivesEmpty) {
-    // The test binary's build folder holds no packaged assets.
+TEST(AssetLocation, WithoutAssetsInCwdTheSearchGoesUpFromTheExecutable) {
+    // The test binary lives in the build folder, two levels below the shipped asset tree.
     TempDirectory dir;
     ScopedWorkingDirectory cwd(dir.path);
-    EXPECT_EQ(locateAssetRoot(), "");
+    const std::string root = locateAssetRoot();
+    EXPECT_EQ(root, platformExecutableDirectory() + "/../..");
+    EXPECT_TRUE(hasPackagedAssets(root));
 }
 
 TEST(CsvDirectory, ArgumentIsTriedAsGivenThenUnderTheExecutable) {

@@ -1,6 +1,13 @@
 #include "ui/output_pane.h"
 
+#include "core/startup_log.h"
+#include "graphics/presentation_backend.h"
 #include "ui_test_support.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -80,9 +87,10 @@ TEST_F(OutputPane, CharacterUnderAPoint) {
     struct {
         int32_t x, y, index;
     } cases[] = {
-        {tx + 6, ty, 0},      {tx + 7, ty, 1},        {tx + 19, ty + 15, 1}, {tx + 20, ty, 2},
-        {tx + 500, ty, 3},    {tx - 40, ty + 16, 4},  {tx + 7, ty + 16, 5},  {tx + 500, ty + 16, 7},
-        {tx + 7, ty - 50, 1}, {tx + 20, ty + 400, 6},
+        {tx + 6, ty, 0},        {tx + 7, ty, 1},           {tx + 19, ty + 15, 1},
+        {tx + 20, ty, 2},       {tx + 500, ty, 3},         {tx - 40, ty + 16, 4},
+        {tx + 7, ty + 16, 5},   {tx + 500, ty + 16, 7},    {tx + 7, ty - 50, 1},
+        {tx + 20, ty + 400, 6}, {INT32_MAX, INT32_MAX, 7}, {INT32_MIN, INT32_MIN, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(getOutputCharIndexAt(c.x, c.y), c.index) << c.x - tx << "," << c.y - ty;
@@ -96,6 +104,82 @@ TEST_F(OutputPane, CharacterUnderAPointFollowsTheScroll) {
     liveGame.bufferRoll = 3;
     // 50 lines, 39 rows, rolled back 3: the top row shows line 8, at text position 8 x 8.
     EXPECT_EQ(getOutputCharIndexAt(screenLayout.textX, screenLayout.textY), 64);
+}
+
+} // namespace
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class OutputCopy : public uitest::UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        savedLogPath = startupLogPath;
+        startupLogPath = testing::TempDir() + "output_copy_" + std::to_string(getpid()) + ".log";
+        std::remove(startupLogPath.c_str());
+        liveGame.activeScreen = ScreenGame;
+        liveGame.rawLineCount = 2;
+        liveGame.rawLines[0] = "The gate";
+        liveGame.rawLines[1] = "is shut.";
+    }
+    void TearDown() override {
+        std::remove(startupLogPath.c_str());
+        startupLogPath = savedLogPath;
+        UiTest::TearDown();
+    }
+    std::string savedLogPath;
+};
+
+TEST_F(OutputCopy, CopiesTheSelectionInEitherOrder) {
+    struct {
+        int32_t anchor, end;
+        const char* copied;
+        const char* logged;
+    } cases[] = {
+        {12, 5, "ate\nis ", "Clipboard: copied output selection (7 bytes)"},
+        {4, 400, "gate\nis shut.", "Clipboard: copied output selection (13 bytes)"},
+        {-3, 3, "The", "Clipboard: copied output selection (3 bytes)"},
+    };
+    for (const auto& c : cases) {
+        std::remove(startupLogPath.c_str());
+        liveGame.outputAnchor = c.anchor;
+        liveGame.outputEnd = c.end;
+        copyOutputSelection();
+        EXPECT_EQ(getClipboardText(), c.copied);
+        const std::string log = readFile(startupLogPath);
+        EXPECT_NE(log.find(std::string(c.logged) + "\r\n"), std::string::npos) << log;
+    }
+}
+
+TEST_F(OutputCopy, EmptySelectionIsIgnored) {
+    setClipboardText("before");
+    for (const auto& range : {std::pair{6, 6}, {300, 400}}) {
+        liveGame.outputAnchor = range.first;
+        liveGame.outputEnd = range.second;
+        copyOutputSelection();
+    }
+    EXPECT_EQ(getClipboardText(), "before");
+    const std::string line = "Clipboard: copy ignored, output selection is empty (drag to "
+                             "select or use Ctrl+A)\r\n";
+    const std::string log = readFile(startupLogPath);
+    const size_t first = log.find(line);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(line, first + 1), std::string::npos);
+
+    // Only an active output selection is copied by the checked form.
+    liveGame.outputAnchor = 0;
+    liveGame.outputEnd = 3;
+    liveGame.outputSelectionActive = 0;
+    copyOutputSelectionIfActive();
+    EXPECT_EQ(getClipboardText(), "before");
+    liveGame.outputSelectionActive = 1;
+    copyOutputSelectionIfActive();
+    EXPECT_EQ(getClipboardText(), "The");
 }
 
 } // namespace

@@ -209,6 +209,9 @@ TEST_F(Widgets, CaretFromAPointOnTheCommandLine) {
     liveGame.commandLine = "LOOK";
     liveGame.commandCaret = 4;
     EXPECT_EQ(getInputCaretAt(900, 0), 4);
+    // Points far off the window still give a caret within the text.
+    EXPECT_EQ(getInputCaretAt(INT32_MAX, INT32_MIN), 4);
+    EXPECT_EQ(getInputCaretAt(INT32_MIN, INT32_MAX), 0);
 }
 
 } // namespace

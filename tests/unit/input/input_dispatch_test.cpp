@@ -1,0 +1,173 @@
+#include "input/input_dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "adventure/action_microcode.h"
+#include "core/game_state.h"
+#include "core/startup_log.h"
+#include "core/transcript.h"
+#include "input/command_history.h"
+#include "input/input_bindings.h"
+#include "input/input_queue.h"
+#include "tables/csv_dataset_load.h"
+#include "ui/output_pane.h"
+#include "ui/style_sheet.h"
+
+namespace {
+class Dispatcher : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(compileStyleMicrocode(QUORVEX_SOURCE_DIR "/style/native-css.mcode"));
+        ASSERT_TRUE(compileActionMicrocode(QUORVEX_SOURCE_DIR "/microcode/actions.mcode"));
+    }
+    void SetUp() override {
+        logPath = testing::TempDir() + "dispatch.log";
+        std::ofstream(logPath, std::ios::trunc);
+        constructGameState(liveGame);
+        ASSERT_TRUE(loadCsvDataset(QUORVEX_SOURCE_DIR "/data/csv"));
+        startupLogPath = logPath;
+        ASSERT_TRUE(compileInputMicrocode(QUORVEX_SOURCE_DIR "/microcode"));
+        enterHelpSplash();
+    }
+    void TearDown() override {
+        startupLogPath.clear();
+        inputQueue.count = 0;
+        constructGameState(liveGame);
+    }
+
+    void type(const std::string& text) {
+        for (unsigned char c : text)
+            pushInputAction(TEXT, c, 0, 0);
+    }
+    int logCount(const std::string& text) {
+        std::ifstream in(logPath);
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line))
+            n += line.find(text) != std::string::npos;
+        return n;
+    }
+    std::string logPath;
+};
+
+TEST_F(Dispatcher, TypedLineIsSubmittedOnAccept) {
+    pushInputAction(ACCEPT, 13, 0, 0); // the empty line that starts play
+    type("LOOK");
+    pushInputAction(ACCEPT, 13, 0, 0);
+    EXPECT_TRUE(processInputActions());
+    EXPECT_EQ(liveGame.turns, 1u);
+    EXPECT_EQ(liveGame.commandLine, "");
+    EXPECT_EQ(inputQueue.count, 0);
+    ASSERT_GT(commandHistory.count, 0);
+    EXPECT_EQ(commandHistory.entries[commandHistory.count - 1], "LOOK");
+    EXPECT_EQ(liveGame.activeScreen, ScreenGame);
+}
+
+TEST_F(Dispatcher, AcceptWithTheMenuOpenOnlyClosesIt) {
+    liveGame.menuOpen = 1;
+    type("x");
+    EXPECT_TRUE(processInputActions());
+    EXPECT_EQ(liveGame.menuOpen, 0);
+    EXPECT_EQ(liveGame.commandLine, "x"); // TEXT closed the menu and still typed
+    liveGame.menuOpen = 1;
+    pushInputAction(ACCEPT, 13, 0, 0);
+    processInputActions();
+    EXPECT_EQ(liveGame.commandLine, "x");
+    EXPECT_EQ(liveGame.pendingPrompt, PromptSplash);
+}
+
+TEST_F(Dispatcher, OverflowAppliesNothingAndLogsOnce) {
+    type(std::string(513, 'a'));
+    EXPECT_FALSE(processInputActions());
+    EXPECT_EQ(liveGame.commandLine, "");
+    EXPECT_EQ(inputQueue.count, 0);
+    EXPECT_EQ(inputQueue.overflow, 0);
+    EXPECT_EQ(logCount("WARN: input event queue overflow; discarded frame and recovered"), 1);
+    type("ab");
+    EXPECT_TRUE(processInputActions());
+    EXPECT_EQ(liveGame.commandLine, "ab");
+}
+
+TEST_F(Dispatcher, QuitStillLetsTheRestOfThePassApply) {
+    pushInputAction(QUIT, 0, 0, 0);
+    type("n");
+    processInputActions();
+    EXPECT_EQ(quitRequested, 1);
+    EXPECT_EQ(liveGame.commandLine, "n");
+}
+
+TEST_F(Dispatcher, ScrollingStopsAtBothEnds) {
+    const int lines = countWrappedOutputLines();
+    ASSERT_GT(lines, 2);
+    for (int i = 0; i < lines + 5; ++i)
+        pushInputAction(SCROLL_UP, 1, 0, 0);
+    processInputActions();
+    EXPECT_EQ(liveGame.bufferRoll, lines - 1);
+    for (int i = 0; i < lines + 5; ++i)
+        pushInputAction(SCROLL_DOWN, 1, 0, 0);
+    processInputActions();
+    EXPECT_EQ(liveGame.bufferRoll, 0);
+    pushInputAction(SCROLL_DOWN, 1, 0, 0);
+    EXPECT_FALSE(processInputActions());
+}
+
+TEST_F(Dispatcher, PanelKeysAndToggle) {
+    pushInputAction(TOGGLE_GLYPH, 0, 0, 0);
+    EXPECT_TRUE(processInputActions());
+    EXPECT_EQ(liveGame.glyphToggle, 1);
+    pushInputAction(OPEN_SAVE, 9, 0, 0);
+    EXPECT_TRUE(processInputActions());
+    EXPECT_EQ(liveGame.activeScreen, ScreenSaveLoadPanel);
+    pushInputAction(TOGGLE_GLYPH, 0, 0, 0);
+    pushInputAction(ACCEPT, 13, 0, 0);
+    EXPECT_FALSE(processInputActions());
+    EXPECT_EQ(liveGame.glyphToggle, 1);
+    type("slot");
+    processInputActions();
+    EXPECT_EQ(liveGame.slotField.substr(liveGame.slotField.size() - 4), "slot");
+    pushInputAction(CANCEL, 27, 0, 0);
+    EXPECT_TRUE(processInputActions());
+    EXPECT_EQ(liveGame.activeScreen, ScreenHelpSplash);
+}
+
+TEST_F(Dispatcher, ContextMenuStaysInsideTheWindow) {
+    const int entryRight = screenLayout.screenX + screenLayout.entryWidth - 1;
+    const int entryBottom = screenLayout.entryY + styleMetric(MetricEntryHeight) - 1;
+    pushInputAction(CONTEXT_MENU, 2, entryRight, entryBottom);
+    processInputActions();
+    EXPECT_EQ(liveGame.menuOpen, 1);
+    EXPECT_EQ(liveGame.menuKind, MenuInput);
+    EXPECT_EQ(liveGame.menuY, 664);
+    EXPECT_EQ(liveGame.menuX, entryRight + 208 > 958 ? 750 : entryRight);
+    pushInputAction(CONTEXT_MENU, 2, screenLayout.screenX + screenLayout.screenW - 2, 40);
+    processInputActions();
+    EXPECT_EQ(liveGame.menuKind, MenuOutput);
+    EXPECT_EQ(liveGame.menuX, 750);
+    EXPECT_EQ(liveGame.outputSelectionActive, 1);
+    pushInputAction(CLICK, 1, 5, 5); // outside every entry: closes, does nothing else
+    processInputActions();
+    EXPECT_EQ(liveGame.menuOpen, 0);
+}
+
+TEST_F(Dispatcher, CopyAndPasteThroughTheClipboard) {
+    type("take lamp");
+    pushInputAction(SELECT_ALL, 1, 0, 0);
+    pushInputAction(COPY, 3, 0, 0);
+    processInputActions();
+    EXPECT_EQ(logCount("Clipboard: copied input selection (9 bytes)"), 1);
+    pushInputAction(END, 0, 0, 0);
+    pushInputAction(PASTE, 22, 0, 0);
+    processInputActions();
+    EXPECT_EQ(liveGame.commandLine, "take lamptake lamp");
+    EXPECT_EQ(logCount("Clipboard: pasted into input field"), 1);
+    pushInputAction(HOME, 0, 0, 0);
+    pushInputAction(COPY, 3, 0, 0);
+    processInputActions();
+    EXPECT_EQ(
+        logCount("Clipboard: copy ignored, input selection is empty (use Ctrl+A or Shift+Arrow)"),
+        1);
+}
+} // namespace
