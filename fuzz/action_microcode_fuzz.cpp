@@ -1,6 +1,7 @@
 // Arbitrary file contents through the action microcode compiler: it must never
 // crash, and whatever it returns, the verb-action table must stay consistent
 // (each bound slot counted once, a success only with 23 or more bindings).
+#include "fuzz_scratch_file.h"
 #include <unistd.h>
 
 #include <cstddef>
@@ -17,32 +18,15 @@ void require(bool ok) {
     if (!ok) std::abort();
 }
 
-struct ScratchFile {
-    std::string path;
-    ScratchFile() {
-        char name[] = "/tmp/quorvex-actions-fuzz.XXXXXX";
-        int fd = mkstemp(name);
-        require(fd >= 0);
-        close(fd);
-        path = name;
-    }
-    ~ScratchFile() { unlink(path.c_str()); }
-};
-
-const std::string& scratchFile() {
-    static const ScratchFile file;
-    return file.path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::FILE* file = std::fopen(scratchFile().c_str(), "wb");
+    std::FILE* file = std::fopen(fuzzScratchFile().c_str(), "wb");
     require(file != nullptr);
     require(std::fwrite(data, 1, size, file) == size);
     std::fclose(file);
 
-    bool accepted = compileActionMicrocode(scratchFile());
+    bool accepted = compileActionMicrocode(fuzzScratchFile());
     int bound = 0;
     for (ActionRoutine slot : verbActions.slots)
         bound += slot != nullptr ? 1 : 0;

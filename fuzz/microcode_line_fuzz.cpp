@@ -1,6 +1,7 @@
 // Arbitrary bytes through the microcode line helpers and the command-text
 // normaliser: none may crash, and each result must keep the shape its callers
 // rely on (trimmed fields, bounded numbers, opaque colours, single blanks).
+#include "fuzz_scratch_file.h"
 #include <unistd.h>
 
 #include <cstddef>
@@ -45,23 +46,6 @@ std::string referenceField(const std::string& line, int n) {
     return field.substr(a, field.find_last_not_of(' ') - a + 1);
 }
 
-struct ScratchFile {
-    std::string path;
-    ScratchFile() {
-        char name[] = "/tmp/quorvex-microcode-fuzz.XXXXXX";
-        int fd = mkstemp(name);
-        require(fd >= 0);
-        close(fd);
-        path = name;
-    }
-    ~ScratchFile() { unlink(path.c_str()); }
-};
-
-const std::string& scratchFile() {
-    static const ScratchFile file;
-    return file.path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -97,12 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The same bytes as a microcode file: every kept line is trimmed, holds no
     // line end and is neither empty nor a comment.
-    std::FILE* file = std::fopen(scratchFile().c_str(), "wb");
+    std::FILE* file = std::fopen(fuzzScratchFile().c_str(), "wb");
     require(file != nullptr);
     require(std::fwrite(data, 1, size, file) == size);
     std::fclose(file);
     std::vector<std::string> lines;
-    require(readMicrocodeLines(scratchFile(), lines));
+    require(readMicrocodeLines(fuzzScratchFile(), lines));
     for (const std::string& line : lines) {
         require(!line.empty() && line[0] != '#' && isTrimmed(line));
         require(line.find('\n') == std::string::npos);

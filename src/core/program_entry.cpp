@@ -1,11 +1,11 @@
 // Entry function shared by the three deliverables; they differ only in the
 // default backend name compiled into this file.
-#include "core/asset_location.h"
-#include "core/game_state.h"
-#include "core/startup_log.h"
 #include "adventure/action_microcode.h"
+#include "core/asset_location.h"
 #include "core/game_clock.h"
+#include "core/game_state.h"
 #include "core/microcode_line.h"
+#include "core/startup_log.h"
 #include "core/transcript.h"
 #include "graphics/graphics_commands.h"
 #include "graphics/presentation_backend.h"

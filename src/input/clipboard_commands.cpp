@@ -15,7 +15,6 @@ constexpr int32_t MenuWidth = 208;
 constexpr int32_t MenuOutputHeight = 70;
 constexpr int32_t MenuInputHeight = 102;
 
-bool panelOpen() { return liveGame.activeScreen == ScreenSaveLoadPanel; }
 } // namespace
 
 void closeContextMenu() {
@@ -31,7 +30,7 @@ void openContextMenu(int32_t x, int32_t y) {
         g.menuKind = MenuInput;
         g.outputSelectionActive = 0;
         height = MenuInputHeight;
-    } else if (!panelOpen() && isInOutputPane(x, y)) {
+    } else if (!isSaveLoadPanelOpen() && isInOutputPane(x, y)) {
         if (g.outputSelectionActive != 1) g.outputAnchor = g.outputEnd = 0;
         g.menuKind = MenuOutput;
         g.outputSelectionActive = 1;
@@ -59,14 +58,17 @@ void handleContextMenuClick(int32_t x, int32_t y) {
     ContextMenuKind kind = liveGame.menuKind;
     closeContextMenu();
     if (entry < 0 || !enabled) return;
-    if (entry == 0) selectAll();
-    else if (entry == 1) copySelectionToClipboard();
-    else if (entry == 2 && kind == MenuInput) pasteClipboardIntoInput();
+    if (entry == 0)
+        selectAll();
+    else if (entry == 1)
+        copySelectionToClipboard();
+    else if (entry == 2 && kind == MenuInput)
+        pasteClipboardIntoInput();
 }
 
 void selectAll() {
     GameState& g = liveGame;
-    if (!panelOpen() && g.outputSelectionActive == 1) {
+    if (!isSaveLoadPanelOpen() && g.outputSelectionActive == 1) {
         g.outputDragging = 0;
         g.outputAnchor = 0;
         g.outputEnd = static_cast<int32_t>(getOutputPaneText().size());
@@ -81,7 +83,7 @@ void selectAll() {
 }
 
 void copySelectionToClipboard() {
-    if (!panelOpen() && liveGame.outputSelectionActive == 1) {
+    if (!isSaveLoadPanelOpen() && liveGame.outputSelectionActive == 1) {
         copyOutputSelection();
         return;
     }
@@ -96,7 +98,8 @@ void copySelectionToClipboard() {
             appendStartupLog("WARN: input clipboard copy failed: " + getBackendMessage());
         return;
     }
-    appendStartupLog("Clipboard: copy ignored, input selection is empty (use Ctrl+A or Shift+Arrow)");
+    appendStartupLog(
+        "Clipboard: copy ignored, input selection is empty (use Ctrl+A or Shift+Arrow)");
 }
 
 void pasteClipboardIntoInput() {
@@ -112,6 +115,8 @@ void pasteClipboardIntoInput() {
     }
     std::string before = activeInputField();
     insertIntoInputField(text);
-    if (activeInputField() != before) appendStartupLog("Clipboard: pasted into input field");
-    else appendStartupLog("WARN: input clipboard paste: no change (full field or ended game)");
+    if (activeInputField() != before)
+        appendStartupLog("Clipboard: pasted into input field");
+    else
+        appendStartupLog("WARN: input clipboard paste: no change (full field or ended game)");
 }

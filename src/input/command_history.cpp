@@ -14,7 +14,8 @@ void pushCommandHistory(const std::string& line) {
         return;
     }
     if (h.count == CommandHistoryCapacity) {
-        for (int i = 0; i < CommandHistoryCapacity - 1; ++i) h.entries[i] = h.entries[i + 1];
+        for (int i = 0; i < CommandHistoryCapacity - 1; ++i)
+            h.entries[i] = h.entries[i + 1];
         h.count = CommandHistoryCapacity - 1;
     }
     h.entries[h.count] = entry;

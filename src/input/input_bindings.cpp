@@ -14,21 +14,11 @@ InputBindings inputBindings;
 
 namespace {
 const char* const actionNames[] = {
-    "NOP",          "TEXT",       "ACCEPT",     "BACKSPACE", "QUIT",        "SCROLL_UP",
-    "SCROLL_DOWN",  "FOCUS_INPUT", "POINTER",   "CLICK",     "CANCEL",      "OPEN_SAVE",
-    "HISTORY_UP",   "HISTORY_DOWN", "TOGGLE_GLYPH", "LEFT",  "RIGHT",       "HOME",
-    "END",          "DELETE",     "SELECT_ALL", "COPY",      "DRAG_END",    "PASTE",
-    "CONTEXT_MENU",
+    "NOP",          "TEXT",     "ACCEPT", "BACKSPACE",    "QUIT",      "SCROLL_UP",  "SCROLL_DOWN",
+    "FOCUS_INPUT",  "POINTER",  "CLICK",  "CANCEL",       "OPEN_SAVE", "HISTORY_UP", "HISTORY_DOWN",
+    "TOGGLE_GLYPH", "LEFT",     "RIGHT",  "HOME",         "END",       "DELETE",     "SELECT_ALL",
+    "COPY",         "DRAG_END", "PASTE",  "CONTEXT_MENU",
 };
-
-int buttonIndex(int32_t button) {
-    switch (button) {
-    case ButtonLeft: return 0;
-    case ButtonRight: return 1;
-    case ButtonMiddle: return 2;
-    default: return -1;
-    }
-}
 
 // One binding line of either file kind; false rejects the file.
 bool applyBindingLine(const std::string& line, const std::string& keyword, InputFileKind kind,
@@ -51,7 +41,7 @@ bool applyBindingLine(const std::string& line, const std::string& keyword, Input
         return false;
     }
     if (keyword == "MOUSE" || keyword == "RELEASE") {
-        int index = buttonIndex(value);
+        int index = mouseButtonIndex(value);
         if (index < 0) return false;
         (keyword == "MOUSE" ? inputBindings.mouseDown : inputBindings.mouseRelease)[index] =
             static_cast<uint8_t>(action);
@@ -59,9 +49,12 @@ bool applyBindingLine(const std::string& line, const std::string& keyword, Input
     }
     if (keyword == "WHEEL") {
         std::string direction = upperCaseAscii(getMicrocodeField(line, 1));
-        if (direction == "UP") inputBindings.wheelUp = static_cast<uint8_t>(action);
-        else if (direction == "DOWN") inputBindings.wheelDown = static_cast<uint8_t>(action);
-        else return false;
+        if (direction == "UP")
+            inputBindings.wheelUp = static_cast<uint8_t>(action);
+        else if (direction == "DOWN")
+            inputBindings.wheelDown = static_cast<uint8_t>(action);
+        else
+            return false;
         return true;
     }
     if (keyword == "MOVE") {
@@ -108,7 +101,8 @@ bool compileInputMicrocodeFile(const std::string& path, InputFileKind kind) {
             continue;
         }
         if (!versionSeen) return false;
-        if (action == -1 && keyword == "MOVE") action = actionCodeFromName(getMicrocodeField(line, 1));
+        if (action == -1 && keyword == "MOVE")
+            action = actionCodeFromName(getMicrocodeField(line, 1));
         if (action == -1) return false;
         if (!applyBindingLine(line, keyword, kind, action)) return false;
         ++bindings;

@@ -5,19 +5,34 @@
 #include "core/game_state.h"
 #include "input/input_bindings.h"
 
+bool isSaveLoadPanelOpen() {
+    return liveGame.activeScreen == ScreenSaveLoadPanel;
+}
+
 namespace {
-bool panelOpen() { return liveGame.activeScreen == ScreenSaveLoadPanel; }
-int32_t& activeCaret() { return panelOpen() ? liveGame.slotCaret : liveGame.commandCaret; }
-int32_t fieldLength() { return static_cast<int32_t>(activeInputField().size()); }
+int32_t& activeCaret() {
+    return isSaveLoadPanelOpen() ? liveGame.slotCaret : liveGame.commandCaret;
+}
+int32_t fieldLength() {
+    return static_cast<int32_t>(activeInputField().size());
+}
 } // namespace
 
-std::string& activeInputField() { return panelOpen() ? liveGame.slotField : liveGame.commandLine; }
+std::string& activeInputField() {
+    return isSaveLoadPanelOpen() ? liveGame.slotField : liveGame.commandLine;
+}
 
-int32_t inputFieldMaxLength() { return panelOpen() ? SlotFieldMaxLength : CommandLineMaxLength; }
+int32_t inputFieldMaxLength() {
+    return isSaveLoadPanelOpen() ? SlotFieldMaxLength : CommandLineMaxLength;
+}
 
-int32_t getInputCaret() { return activeCaret(); }
+int32_t getInputCaret() {
+    return activeCaret();
+}
 
-void setInputCaret(int32_t caret) { activeCaret() = caret; }
+void setInputCaret(int32_t caret) {
+    activeCaret() = caret;
+}
 
 void collapseInputSelection() {
     liveGame.inputAnchor = liveGame.inputEnd = activeCaret();
@@ -48,7 +63,7 @@ std::string sanitizePastedText(const std::string& text) {
 
 void insertIntoInputField(const std::string& text) {
     GameState& g = liveGame;
-    if (g.ended && !panelOpen()) return;
+    if (g.ended && !isSaveLoadPanelOpen()) return;
     std::string& field = activeInputField();
     int32_t start = activeCaret(), end = activeCaret();
     if (!g.outputSelectionActive) {
@@ -69,7 +84,9 @@ void insertIntoInputField(const std::string& text) {
     g.inputDragging = 0;
 }
 
-void insertTextAtCaret(const std::string& text) { insertIntoInputField(text); }
+void insertTextAtCaret(const std::string& text) {
+    insertIntoInputField(text);
+}
 
 void editInputField(uint8_t action, int32_t shift) {
     GameState& g = liveGame;
@@ -93,11 +110,20 @@ void editInputField(uint8_t action, int32_t shift) {
             field.erase(oldCaret, 1);
         }
         break;
-    case LEFT: caret = (selected && !shift) ? start : std::max(0, oldCaret - 1); break;
-    case RIGHT: caret = (selected && !shift) ? end : std::min(length, oldCaret + 1); break;
-    case HOME: caret = 0; break;
-    case END: caret = length; break;
-    default: break;
+    case LEFT:
+        caret = (selected && !shift) ? start : std::max(0, oldCaret - 1);
+        break;
+    case RIGHT:
+        caret = (selected && !shift) ? end : std::min(length, oldCaret + 1);
+        break;
+    case HOME:
+        caret = 0;
+        break;
+    case END:
+        caret = length;
+        break;
+    default:
+        break;
     }
     activeCaret() = caret;
     if (shift && action != BACKSPACE && action != DELETE) {

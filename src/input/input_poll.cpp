@@ -15,15 +15,13 @@ namespace {
 // Held Ctrl and Shift as the framebuffer window's key events report them.
 bool leftCtrlDown, rightCtrlDown, leftShiftDown, rightShiftDown;
 
-constexpr int ScanEscape = 1, ScanBackspace = 14, ScanEnter = 28, ScanLeftCtrl = 29,
-              ScanA = 30, ScanLeftShift = 42, ScanC = 46, ScanV = 47, ScanRightShift = 54,
-              ScanInsert = 82, ScanRightCtrl = 157;
+constexpr int ScanEscape = 1, ScanBackspace = 14, ScanEnter = 28, ScanLeftCtrl = 29, ScanA = 30,
+              ScanLeftShift = 42, ScanC = 46, ScanV = 47, ScanRightShift = 54, ScanInsert = 82,
+              ScanRightCtrl = 157;
 
 void pushIfBound(uint8_t code, int32_t arg, int32_t x, int32_t y) {
     if (code != 0) pushInputAction(code, arg, x, y);
 }
-
-int buttonIndex(int32_t button) { return button == 1 ? 0 : button == 2 ? 1 : button == 4 ? 2 : -1; }
 
 void loseFocus() {
     pointerSnapshot.valid = 0;
@@ -49,28 +47,38 @@ void handleNativeEvent(const NativeInputEvent& e) {
         break;
     case EventButtonDown:
     case EventButtonUp: {
-        int index = buttonIndex(e.code);
+        int index = mouseButtonIndex(e.code);
         if (index < 0) break;
         const uint8_t* table = e.kind == EventButtonDown ? b.mouseDown : b.mouseRelease;
         pushIfBound(table[index], e.code, e.x, e.y);
         break;
     }
     case EventWheel:
-        if (e.code > 0) pushIfBound(b.wheelUp, e.code, 0, 0);
-        else if (e.code < 0) pushIfBound(b.wheelDown, -e.code, 0, 0);
+        if (e.code > 0)
+            pushIfBound(b.wheelUp, e.code, 0, 0);
+        else if (e.code < 0)
+            pushIfBound(b.wheelDown, -e.code, 0, 0);
         break;
-    case EventPointerMove: pushIfBound(b.mouseMove, 0, e.x, e.y); break;
+    case EventPointerMove:
+        pushIfBound(b.mouseMove, 0, e.x, e.y);
+        break;
     case EventFocus:
         if (e.code == 0) loseFocus();
         break;
-    case EventQuit: quitRequested = 1; break;
-    case EventShortcutUp: releaseShortcutLatch(e.code); break;
-    default: break;
+    case EventQuit:
+        quitRequested = 1;
+        break;
+    case EventShortcutUp:
+        releaseShortcutLatch(e.code);
+        break;
+    default:
+        break;
     }
 }
 
 bool shiftHeldAnyway() {
-    return leftShiftDown || rightShiftDown || isFramebufferKeyHeld(ScanLeftShift) || isFramebufferKeyHeld(ScanRightShift);
+    return leftShiftDown || rightShiftDown || isFramebufferKeyHeld(ScanLeftShift) ||
+           isFramebufferKeyHeld(ScanRightShift);
 }
 
 bool isNavigationScan(int s) {
@@ -90,16 +98,23 @@ void plainKey(int s, int c) {
         pushInputAction(b.keyTable[c], c, 0, 0);
         return;
     }
-    if (s == ScanEnter) pushIfBound(b.keyTable[13], 13, 0, 0);
-    else if (s == ScanBackspace) pushIfBound(b.keyTable[8], 8, 0, 0);
-    else if (s == ScanEscape) pushIfBound(b.keyTable[27], 27, 0, 0);
+    if (s == ScanEnter)
+        pushIfBound(b.keyTable[13], 13, 0, 0);
+    else if (s == ScanBackspace)
+        pushIfBound(b.keyTable[8], 8, 0, 0);
+    else if (s == ScanEscape)
+        pushIfBound(b.keyTable[27], 27, 0, 0);
 }
 
 void insertRule(bool ctrl, int chord, int s, int c) {
-    if (ctrl) dispatchClipboardShortcut(ShortcutCopy);
-    else if (shiftHeldAnyway()) dispatchClipboardShortcut(ShortcutPaste);
-    else if (chord != 0) dispatchClipboardShortcut(chord);
-    else plainKey(s, c);
+    if (ctrl)
+        dispatchClipboardShortcut(ShortcutCopy);
+    else if (shiftHeldAnyway())
+        dispatchClipboardShortcut(ShortcutPaste);
+    else if (chord != 0)
+        dispatchClipboardShortcut(chord);
+    else
+        plainKey(s, c);
 }
 
 int chordOfScan(int s, int fallback) {
@@ -121,9 +136,12 @@ void handleKeyEvent(int kind, int s, int c) {
         return;
     }
     if (c == ShortcutSelectAll || c == ShortcutCopy || c == ShortcutPaste) {
-        if (s == ScanInsert) insertRule(ctrl, c, s, c);
-        else if (!ctrl) dispatchClipboardShortcut(c);
-        else dispatchClipboardShortcut(chordOfScan(s, c));
+        if (s == ScanInsert)
+            insertRule(ctrl, c, s, c);
+        else if (!ctrl)
+            dispatchClipboardShortcut(c);
+        else
+            dispatchClipboardShortcut(chordOfScan(s, c));
     } else if (s == ScanInsert) {
         insertRule(ctrl, 0, s, c);
     } else if (!ctrl) {
@@ -136,18 +154,33 @@ void handleKeyEvent(int kind, int s, int c) {
 
 void handleKeyRelease(int s) {
     switch (s) {
-    case ScanLeftCtrl: leftCtrlDown = false; break;
-    case ScanRightCtrl: rightCtrlDown = false; break;
-    case ScanLeftShift: leftShiftDown = false; break;
-    case ScanRightShift: rightShiftDown = false; break;
-    case ScanA: shortcutLatches.selectAllHeld = 0; break;
-    case ScanC: shortcutLatches.copyHeld = 0; break;
-    case ScanV: shortcutLatches.pasteHeld = 0; break;
+    case ScanLeftCtrl:
+        leftCtrlDown = false;
+        break;
+    case ScanRightCtrl:
+        rightCtrlDown = false;
+        break;
+    case ScanLeftShift:
+        leftShiftDown = false;
+        break;
+    case ScanRightShift:
+        rightShiftDown = false;
+        break;
+    case ScanA:
+        shortcutLatches.selectAllHeld = 0;
+        break;
+    case ScanC:
+        shortcutLatches.copyHeld = 0;
+        break;
+    case ScanV:
+        shortcutLatches.pasteHeld = 0;
+        break;
     case ScanInsert:
         shortcutLatches.copyHeld = 0;
         shortcutLatches.pasteHeld = 0;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -174,8 +207,10 @@ void readMouse() {
     }
     // The running count may wrap; the difference is what was turned since the last reading.
     int64_t turned = static_cast<int64_t>(wheel) - p.wheel;
-    if (turned > 0) pushIfBound(b.wheelUp, static_cast<int32_t>(turned), 0, 0);
-    else if (turned < 0) pushIfBound(b.wheelDown, static_cast<int32_t>(-turned), 0, 0);
+    if (turned > 0)
+        pushIfBound(b.wheelUp, static_cast<int32_t>(turned), 0, 0);
+    else if (turned < 0)
+        pushIfBound(b.wheelDown, static_cast<int32_t>(-turned), 0, 0);
     p = PointerSnapshot{1, x, y, wheel, buttons};
 }
 
@@ -183,15 +218,22 @@ void pollFramebufferWindow() {
     FramebufferWindowEvent e;
     while (nextFramebufferWindowEvent(e)) {
         switch (e.kind) {
-        case WindowCloseRequest: quitRequested = 1; return;
+        case WindowCloseRequest:
+            quitRequested = 1;
+            return;
         case WindowFocusLost:
             loseFocus();
             leftCtrlDown = rightCtrlDown = leftShiftDown = rightShiftDown = false;
             break;
-        case WindowKeyRelease: handleKeyRelease(e.scanCode); break;
+        case WindowKeyRelease:
+            handleKeyRelease(e.scanCode);
+            break;
         case WindowKeyPress:
-        case WindowKeyRepeat: handleKeyEvent(e.kind, e.scanCode, e.charCode); break;
-        default: break;
+        case WindowKeyRepeat:
+            handleKeyEvent(e.kind, e.scanCode, e.charCode);
+            break;
+        default:
+            break;
         }
     }
     pollShortcutKeysWin32();
@@ -249,11 +291,16 @@ void pollShortcutKeysWin32() {
     const bool shift = platformAsyncKeyDown(AsyncKeyShift);
     const bool insert = platformAsyncKeyDown(AsyncKeyInsert);
     const bool a = platformAsyncKeyDown(AsyncKeyA);
-    if (ctrl && a) dispatchClipboardShortcut(ShortcutSelectAll);
-    else shortcutLatches.selectAllHeld = 0;
-    if (ctrl && (platformAsyncKeyDown(AsyncKeyC) || insert)) dispatchClipboardShortcut(ShortcutCopy);
-    else shortcutLatches.copyHeld = 0;
+    if (ctrl && a)
+        dispatchClipboardShortcut(ShortcutSelectAll);
+    else
+        shortcutLatches.selectAllHeld = 0;
+    if (ctrl && (platformAsyncKeyDown(AsyncKeyC) || insert))
+        dispatchClipboardShortcut(ShortcutCopy);
+    else
+        shortcutLatches.copyHeld = 0;
     if ((ctrl && platformAsyncKeyDown(AsyncKeyV)) || (!ctrl && shift && insert))
         dispatchClipboardShortcut(ShortcutPaste);
-    else shortcutLatches.pasteHeld = 0;
+    else
+        shortcutLatches.pasteHeld = 0;
 }

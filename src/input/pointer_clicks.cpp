@@ -22,7 +22,9 @@ constexpr int32_t SlotListBottom = 500;
 constexpr int32_t SlotRowHeight = 21;
 constexpr int32_t ButtonRowTop = 561;
 
-int32_t metric(StyleMetric m) { return styleSheet.metrics[m]; }
+int32_t metric(StyleMetric m) {
+    return styleSheet.metrics[m];
+}
 
 void placeCaret(int32_t& caret, int32_t x, int32_t y) {
     caret = getInputCaretAt(x, y);

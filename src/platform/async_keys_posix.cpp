@@ -8,9 +8,14 @@ bool keysDown[6] = {};
 
 void scriptAsyncKeys(bool foreground, const bool down[6]) {
     foregroundOurs = foreground;
-    for (int i = 0; i < 6; ++i) keysDown[i] = down[i];
+    for (int i = 0; i < 6; ++i)
+        keysDown[i] = down[i];
 }
 
-bool platformForegroundWindowIsOurs() { return foregroundOurs; }
+bool platformForegroundWindowIsOurs() {
+    return foregroundOurs;
+}
 
-bool platformAsyncKeyDown(AsyncKey key) { return keysDown[key]; }
+bool platformAsyncKeyDown(AsyncKey key) {
+    return keysDown[key];
+}

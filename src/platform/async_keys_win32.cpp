@@ -13,12 +13,24 @@ bool platformForegroundWindowIsOurs() {
 bool platformAsyncKeyDown(AsyncKey key) {
     int vk = 0;
     switch (key) {
-    case AsyncKeyCtrl: vk = VK_CONTROL; break;
-    case AsyncKeyShift: vk = VK_SHIFT; break;
-    case AsyncKeyInsert: vk = VK_INSERT; break;
-    case AsyncKeyA: vk = 'A'; break;
-    case AsyncKeyC: vk = 'C'; break;
-    case AsyncKeyV: vk = 'V'; break;
+    case AsyncKeyCtrl:
+        vk = VK_CONTROL;
+        break;
+    case AsyncKeyShift:
+        vk = VK_SHIFT;
+        break;
+    case AsyncKeyInsert:
+        vk = VK_INSERT;
+        break;
+    case AsyncKeyA:
+        vk = 'A';
+        break;
+    case AsyncKeyC:
+        vk = 'C';
+        break;
+    case AsyncKeyV:
+        vk = 'V';
+        break;
     }
     return (GetAsyncKeyState(vk) & 0x8000) != 0;
 }

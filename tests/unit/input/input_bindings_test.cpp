@@ -31,7 +31,8 @@ struct FileCase {
 class InputMicrocodeFile : public testing::TestWithParam<FileCase> {};
 
 TEST_P(InputMicrocodeFile, AcceptsOrRejects) {
-    EXPECT_EQ(compileText(GetParam().text, GetParam().kind), GetParam().accepted) << GetParam().text;
+    EXPECT_EQ(compileText(GetParam().text, GetParam().kind), GetParam().accepted)
+        << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +121,8 @@ TEST(InputMicrocode, ShippedFilesCompile) {
 TEST(InputQueue, OverflowDropsTheRestAndIsFlagged) {
     inputQueue.count = 0;
     inputQueue.overflow = 0;
-    for (int i = 0; i < 512; ++i) EXPECT_EQ(pushInputAction(TEXT, 65, 0, 0), i + 1);
+    for (int i = 0; i < 512; ++i)
+        EXPECT_EQ(pushInputAction(TEXT, 65, 0, 0), i + 1);
     EXPECT_EQ(inputQueue.overflow, 0);
     EXPECT_EQ(pushInputAction(TEXT, 66, 0, 0), 1);
     EXPECT_EQ(inputQueue.count, 512);
@@ -133,7 +135,8 @@ TEST(InputQueue, OverflowDropsTheRestAndIsFlagged) {
 TEST(InputQueue, ShortcutLatches) {
     shortcutLatches = ShortcutLatches{1, 1, 1};
     releaseShortcutLatch(2);
-    EXPECT_EQ(shortcutLatches.selectAllHeld + shortcutLatches.copyHeld + shortcutLatches.pasteHeld, 3);
+    EXPECT_EQ(shortcutLatches.selectAllHeld + shortcutLatches.copyHeld + shortcutLatches.pasteHeld,
+              3);
     releaseShortcutLatch(3);
     EXPECT_EQ(shortcutLatches.copyHeld, 0);
     releaseShortcutLatch(0);

@@ -39,13 +39,15 @@ class Dispatcher : public testing::Test {
     }
 
     void type(const std::string& text) {
-        for (unsigned char c : text) pushInputAction(TEXT, c, 0, 0);
+        for (unsigned char c : text)
+            pushInputAction(TEXT, c, 0, 0);
     }
     int logCount(const std::string& text) {
         std::ifstream in(logPath);
         std::string line;
         int n = 0;
-        while (std::getline(in, line)) n += line.find(text) != std::string::npos;
+        while (std::getline(in, line))
+            n += line.find(text) != std::string::npos;
         return n;
     }
     std::string logPath;
@@ -100,10 +102,12 @@ TEST_F(Dispatcher, QuitStillLetsTheRestOfThePassApply) {
 TEST_F(Dispatcher, ScrollingStopsAtBothEnds) {
     const int lines = countWrappedOutputLines();
     ASSERT_GT(lines, 2);
-    for (int i = 0; i < lines + 5; ++i) pushInputAction(SCROLL_UP, 1, 0, 0);
+    for (int i = 0; i < lines + 5; ++i)
+        pushInputAction(SCROLL_UP, 1, 0, 0);
     processInputActions();
     EXPECT_EQ(liveGame.bufferRoll, lines - 1);
-    for (int i = 0; i < lines + 5; ++i) pushInputAction(SCROLL_DOWN, 1, 0, 0);
+    for (int i = 0; i < lines + 5; ++i)
+        pushInputAction(SCROLL_DOWN, 1, 0, 0);
     processInputActions();
     EXPECT_EQ(liveGame.bufferRoll, 0);
     pushInputAction(SCROLL_DOWN, 1, 0, 0);
@@ -162,6 +166,8 @@ TEST_F(Dispatcher, CopyAndPasteThroughTheClipboard) {
     pushInputAction(HOME, 0, 0, 0);
     pushInputAction(COPY, 3, 0, 0);
     processInputActions();
-    EXPECT_EQ(logCount("Clipboard: copy ignored, input selection is empty (use Ctrl+A or Shift+Arrow)"), 1);
+    EXPECT_EQ(
+        logCount("Clipboard: copy ignored, input selection is empty (use Ctrl+A or Shift+Arrow)"),
+        1);
 }
 } // namespace

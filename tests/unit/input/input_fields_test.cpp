@@ -76,20 +76,19 @@ TEST_P(EditKeys, ChangeTextCaretAndSelection) {
     EXPECT_EQ(liveGame.inputEnd, c.expectEnd);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EditKeys,
-    testing::Values(EditCase{"look", 0, 0, 0, BACKSPACE, 0, "look", 0, 0, 0},
-                    EditCase{"look", 4, 4, 4, DELETE, 0, "look", 4, 4, 4},
-                    EditCase{"look", 4, 4, 4, BACKSPACE, 0, "loo", 3, 3, 3},
-                    EditCase{"look", 1, 1, 1, DELETE, 0, "lok", 1, 1, 1},
-                    EditCase{"look", 3, 1, 3, BACKSPACE, 0, "lk", 1, 1, 1},
-                    EditCase{"look", 3, 3, 1, DELETE, 0, "lk", 1, 1, 1},
-                    EditCase{"look", 3, 1, 3, LEFT, 0, "look", 1, 1, 1},
-                    EditCase{"look", 3, 1, 3, LEFT, 1, "look", 2, 1, 2},
-                    EditCase{"look", 1, 1, 3, RIGHT, 0, "look", 3, 3, 3},
-                    EditCase{"look", 4, 4, 4, RIGHT, 0, "look", 4, 4, 4},
-                    EditCase{"look", 4, 4, 4, HOME, 1, "look", 0, 4, 0},
-                    EditCase{"look", 0, 0, 0, END, 0, "look", 4, 4, 4}));
+INSTANTIATE_TEST_SUITE_P(Cases, EditKeys,
+                         testing::Values(EditCase{"look", 0, 0, 0, BACKSPACE, 0, "look", 0, 0, 0},
+                                         EditCase{"look", 4, 4, 4, DELETE, 0, "look", 4, 4, 4},
+                                         EditCase{"look", 4, 4, 4, BACKSPACE, 0, "loo", 3, 3, 3},
+                                         EditCase{"look", 1, 1, 1, DELETE, 0, "lok", 1, 1, 1},
+                                         EditCase{"look", 3, 1, 3, BACKSPACE, 0, "lk", 1, 1, 1},
+                                         EditCase{"look", 3, 3, 1, DELETE, 0, "lk", 1, 1, 1},
+                                         EditCase{"look", 3, 1, 3, LEFT, 0, "look", 1, 1, 1},
+                                         EditCase{"look", 3, 1, 3, LEFT, 1, "look", 2, 1, 2},
+                                         EditCase{"look", 1, 1, 3, RIGHT, 0, "look", 3, 3, 3},
+                                         EditCase{"look", 4, 4, 4, RIGHT, 0, "look", 4, 4, 4},
+                                         EditCase{"look", 4, 4, 4, HOME, 1, "look", 0, 4, 0},
+                                         EditCase{"look", 0, 0, 0, END, 0, "look", 4, 4, 4}));
 
 TEST_F(InputFields, ShiftHomeThenBackspaceEmptiesTheLine) {
     setCommand("LOOK", 4, 4, 4);
@@ -133,14 +132,16 @@ TEST_F(History, StoresNormalisedUpperCaseLinesOnce) {
     ASSERT_EQ(commandHistory.count, 2);
     EXPECT_EQ(commandHistory.entries[0], "LOOK");
     EXPECT_EQ(commandHistory.entries[1], "TAKE LAMP");
-    for (int i = 0; i < 65; ++i) pushCommandHistory("line " + std::to_string(i));
+    for (int i = 0; i < 65; ++i)
+        pushCommandHistory("line " + std::to_string(i));
     EXPECT_EQ(commandHistory.count, 64);
     EXPECT_EQ(commandHistory.entries[0], "LINE 1");
     EXPECT_EQ(commandHistory.entries[63], "LINE 64");
 }
 
 TEST_F(History, RecallWalksBackAndForth) {
-    for (const char* line : {"a", "b", "c"}) pushCommandHistory(line);
+    for (const char* line : {"a", "b", "c"})
+        pushCommandHistory(line);
     std::string seen;
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(recallCommandHistory(true));

@@ -42,7 +42,8 @@ class FramebufferPolling : public testing::Test {
         std::ifstream in(logPath);
         std::string line;
         int n = 0;
-        while (std::getline(in, line)) n += line.find(text) != std::string::npos;
+        while (std::getline(in, line))
+            n += line.find(text) != std::string::npos;
         return n;
     }
     void poll() {
