@@ -15,9 +15,6 @@ constexpr int32_t MenuWidth = 208;
 constexpr int32_t MenuOutputHeight = 70;
 constexpr int32_t MenuInputHeight = 102;
 
-bool panelOpen() {
-    return liveGame.activeScreen == ScreenSaveLoadPanel;
-}
 } // namespace
 
 void closeContextMenu() {
@@ -33,7 +30,7 @@ void openContextMenu(int32_t x, int32_t y) {
         g.menuKind = MenuInput;
         g.outputSelectionActive = 0;
         height = MenuInputHeight;
-    } else if (!panelOpen() && isInOutputPane(x, y)) {
+    } else if (!isSaveLoadPanelOpen() && isInOutputPane(x, y)) {
         if (g.outputSelectionActive != 1) g.outputAnchor = g.outputEnd = 0;
         g.menuKind = MenuOutput;
         g.outputSelectionActive = 1;
@@ -71,7 +68,7 @@ void handleContextMenuClick(int32_t x, int32_t y) {
 
 void selectAll() {
     GameState& g = liveGame;
-    if (!panelOpen() && g.outputSelectionActive == 1) {
+    if (!isSaveLoadPanelOpen() && g.outputSelectionActive == 1) {
         g.outputDragging = 0;
         g.outputAnchor = 0;
         g.outputEnd = static_cast<int32_t>(getOutputPaneText().size());
@@ -86,7 +83,7 @@ void selectAll() {
 }
 
 void copySelectionToClipboard() {
-    if (!panelOpen() && liveGame.outputSelectionActive == 1) {
+    if (!isSaveLoadPanelOpen() && liveGame.outputSelectionActive == 1) {
         copyOutputSelection();
         return;
     }

@@ -20,19 +20,6 @@ const char* const actionNames[] = {
     "COPY",         "DRAG_END", "PASTE",  "CONTEXT_MENU",
 };
 
-int buttonIndex(int32_t button) {
-    switch (button) {
-    case ButtonLeft:
-        return 0;
-    case ButtonRight:
-        return 1;
-    case ButtonMiddle:
-        return 2;
-    default:
-        return -1;
-    }
-}
-
 // One binding line of either file kind; false rejects the file.
 bool applyBindingLine(const std::string& line, const std::string& keyword, InputFileKind kind,
                       int32_t action) {
@@ -54,7 +41,7 @@ bool applyBindingLine(const std::string& line, const std::string& keyword, Input
         return false;
     }
     if (keyword == "MOUSE" || keyword == "RELEASE") {
-        int index = buttonIndex(value);
+        int index = mouseButtonIndex(value);
         if (index < 0) return false;
         (keyword == "MOUSE" ? inputBindings.mouseDown : inputBindings.mouseRelease)[index] =
             static_cast<uint8_t>(action);

@@ -19,17 +19,13 @@
 int32_t quitRequested = 0;
 
 namespace {
-bool panelOpen() {
-    return liveGame.activeScreen == ScreenSaveLoadPanel;
-}
-
 bool submitCommandLine() {
     GameState& g = liveGame;
     if (g.menuOpen) {
         closeContextMenu();
         return true;
     }
-    if (panelOpen() || g.ended) return false;
+    if (isSaveLoadPanelOpen() || g.ended) return false;
     std::string line = g.commandLine;
     g.commandLine.clear();
     g.commandCaret = 0;
@@ -72,7 +68,7 @@ bool click(int32_t x, int32_t y) {
         handleContextMenuClick(x, y);
         return true;
     }
-    if (!panelOpen() && isInOutputPane(x, y)) {
+    if (!isSaveLoadPanelOpen() && isInOutputPane(x, y)) {
         int32_t index = getOutputCharIndexAt(x, y);
         g.inputDragging = 0;
         g.outputAnchor = g.outputEnd = index;
@@ -130,15 +126,15 @@ bool applyAction(const InputAction& a) {
     case HOME:
     case END:
     case DELETE:
-        if (!panelOpen() && g.ended) return false;
+        if (!isSaveLoadPanelOpen() && g.ended) return false;
         editInputField(a.code, a.arg);
         return true;
     case SCROLL_UP:
-        if (panelOpen() || g.bufferRoll >= countWrappedOutputLines() - 1) return false;
+        if (isSaveLoadPanelOpen() || g.bufferRoll >= countWrappedOutputLines() - 1) return false;
         g.bufferRoll += 1;
         return true;
     case SCROLL_DOWN:
-        if (panelOpen() || g.bufferRoll <= 0) return false;
+        if (isSaveLoadPanelOpen() || g.bufferRoll <= 0) return false;
         g.bufferRoll -= 1;
         return true;
     case POINTER:
@@ -153,18 +149,18 @@ bool applyAction(const InputAction& a) {
             closeContextMenu();
             return true;
         }
-        if (!panelOpen()) return false;
+        if (!isSaveLoadPanelOpen()) return false;
         closeSaveLoadPanel();
         return true;
     case OPEN_SAVE:
-        if (panelOpen()) return false;
+        if (isSaveLoadPanelOpen()) return false;
         openSaveLoadPanel();
         return true;
     case HISTORY_UP:
     case HISTORY_DOWN:
         return recallCommandHistory(a.code == HISTORY_UP);
     case TOGGLE_GLYPH:
-        if (panelOpen()) return false;
+        if (isSaveLoadPanelOpen()) return false;
         g.glyphToggle = 1 - g.glyphToggle;
         return true;
     case SELECT_ALL:

@@ -5,12 +5,13 @@
 #include "core/game_state.h"
 #include "input/input_bindings.h"
 
-namespace {
-bool panelOpen() {
+bool isSaveLoadPanelOpen() {
     return liveGame.activeScreen == ScreenSaveLoadPanel;
 }
+
+namespace {
 int32_t& activeCaret() {
-    return panelOpen() ? liveGame.slotCaret : liveGame.commandCaret;
+    return isSaveLoadPanelOpen() ? liveGame.slotCaret : liveGame.commandCaret;
 }
 int32_t fieldLength() {
     return static_cast<int32_t>(activeInputField().size());
@@ -18,11 +19,11 @@ int32_t fieldLength() {
 } // namespace
 
 std::string& activeInputField() {
-    return panelOpen() ? liveGame.slotField : liveGame.commandLine;
+    return isSaveLoadPanelOpen() ? liveGame.slotField : liveGame.commandLine;
 }
 
 int32_t inputFieldMaxLength() {
-    return panelOpen() ? SlotFieldMaxLength : CommandLineMaxLength;
+    return isSaveLoadPanelOpen() ? SlotFieldMaxLength : CommandLineMaxLength;
 }
 
 int32_t getInputCaret() {
@@ -62,7 +63,7 @@ std::string sanitizePastedText(const std::string& text) {
 
 void insertIntoInputField(const std::string& text) {
     GameState& g = liveGame;
-    if (g.ended && !panelOpen()) return;
+    if (g.ended && !isSaveLoadPanelOpen()) return;
     std::string& field = activeInputField();
     int32_t start = activeCaret(), end = activeCaret();
     if (!g.outputSelectionActive) {

@@ -18,5 +18,7 @@ int32_t inputFieldMaxLength();
 int32_t getInputCaret();
 void setInputCaret(int32_t caret);
 void collapseInputSelection();
+// The Save / Load panel is open, so its slot-name field is the active one.
+bool isSaveLoadPanelOpen();
 // The active field's text: the slot-name field on the panel, else the command line.
 std::string& activeInputField();

@@ -23,10 +23,6 @@ void pushIfBound(uint8_t code, int32_t arg, int32_t x, int32_t y) {
     if (code != 0) pushInputAction(code, arg, x, y);
 }
 
-int buttonIndex(int32_t button) {
-    return button == 1 ? 0 : button == 2 ? 1 : button == 4 ? 2 : -1;
-}
-
 void loseFocus() {
     pointerSnapshot.valid = 0;
     pointerSnapshot.buttons = 0;
@@ -51,7 +47,7 @@ void handleNativeEvent(const NativeInputEvent& e) {
         break;
     case EventButtonDown:
     case EventButtonUp: {
-        int index = buttonIndex(e.code);
+        int index = mouseButtonIndex(e.code);
         if (index < 0) break;
         const uint8_t* table = e.kind == EventButtonDown ? b.mouseDown : b.mouseRelease;
         pushIfBound(table[index], e.code, e.x, e.y);

@@ -51,3 +51,16 @@ int32_t shortcutSlotOf(int32_t code) {
         return -1;
     }
 }
+
+int mouseButtonIndex(int32_t button) {
+    switch (button) {
+    case ButtonLeft:
+        return 0;
+    case ButtonRight:
+        return 1;
+    case ButtonMiddle:
+        return 2;
+    default:
+        return -1;
+    }
+}

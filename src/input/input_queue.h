@@ -45,3 +45,5 @@ void pushBoundAction(uint8_t code, int32_t arg, int32_t x, int32_t y);
 void clearShortcutLatches();
 void releaseShortcutLatch(int32_t code);
 int32_t shortcutSlotOf(int32_t code);
+// 0, 1 or 2 for the left, right and middle button (their binding slots); -1 for any other.
+int mouseButtonIndex(int32_t button);
