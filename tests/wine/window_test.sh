@@ -128,17 +128,19 @@ bad_run invalid_graphics invalid_graphics 2 \
     "ERROR: ostra graphics initialization: Software fault=11 *"
 same_message invalid_graphics 11
 
-# As root every file is readable, so the run drops the two capabilities that
-# let root read past a file's permissions. The wineserver opens the files for
-# its clients, so it is restarted under the same limits and afterwards again.
-nodac="$WORK/wine-without-dac"
-printf '#!/bin/sh\nexec setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search %s "$@"\n' \
-    "$WINE" >"$nodac"
-chmod +x "$nodac"
-restart_wineserver() { "$WINESERVER" -k 2>/dev/null || true; timeout 20 "$WINESERVER" -w || true; }
-restart_wineserver
+# As root every file is readable, so there the run drops the two capabilities
+# that let root read past a file's permissions. The wineserver opens the files
+# for its clients, so it is restarted under the same limits and afterwards again.
 saved_wine=$WINE
-WINE=$nodac
+restart_wineserver() { "$WINESERVER" -k 2>/dev/null || true; timeout 20 "$WINESERVER" -w || true; }
+if [ "$(id -u)" = 0 ]; then
+    nodac="$WORK/wine-without-dac"
+    printf '#!/bin/sh\nexec setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search %s "$@"\n' \
+        "$WINE" >"$nodac"
+    chmod +x "$nodac"
+    restart_wineserver
+    WINE=$nodac
+fi
 bad_run unreadable_graphics unreadable_graphics 2 \
     "backend requested=Software" "ERROR: ostra start fault=10 *" \
     "ERROR: ostra graphics initialization: Software fault=10 *"
