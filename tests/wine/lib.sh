@@ -286,8 +286,16 @@ log_messages() { # dir holding Quorvex-Startup.log
 #   drag WID X0 Y0 X1 Y1               a left-button drag between two pixels
 #   type_line WID TEXT                 types TEXT, then Enter
 #   press WID KEY...                   xdotool key names, one after another
+#   set_clipboard TEXT                 puts TEXT on the X clipboard for Wine
 # Keys go through the X test extension to the focused window, as real key
 # presses do; sent events (xdotool --window) would be marked synthetic.
+
+# Wine takes up a new clipboard owner a moment after it appears; a paste
+# before that would read the old text.
+set_clipboard() { # text
+    printf '%s' "$1" | xclip -i -selection clipboard || fail "could not set the X clipboard"
+    sleep 1
+}
 
 wait_log_line() { # dir, text, seconds
     local log="$1/Quorvex-Startup.log" i

@@ -68,13 +68,13 @@ expect_eq "copied bytes" "${#clip}" "$copied"
 [[ "$room" == "$clip"* ]] || fail "the clipboard '$clip' is not the start of '$room'"
 
 # Paste with Ctrl+V: a line break in the clipboard becomes a blank.
-printf 'take\r\nkey' | xclip -i -selection clipboard
+set_clipboard $'take\r\nkey'
 press "$wid" ctrl+v
 wait_log_line "$run" "Clipboard: pasted into input field" 10
 press "$wid" Return
 # Paste through the context menu of the command line: right click, then the
 # third entry (Paste); the menu is kept inside the window above the pointer.
-printf 'unlock door' | xclip -i -selection clipboard
+set_clipboard "unlock door"
 click "$wid" 300 "$entry_y" 3
 click "$wid" 400 $((766 - 102 + 80))
 wait_log_count "$run" "Clipboard: pasted into input field" 2 10
@@ -89,7 +89,8 @@ wait_log_line "$run" "Save OK slot=e2e path=$save_dir/e2e.json" 10
 e2e="$saves/e2e.json"
 [ -f "$e2e" ] || fail "no save document at $e2e"
 lines=$(save_lines "$e2e")
-grep -qxF "TAKE KEY" <<<"$lines" && fail "the pasted line break was not made a blank"
+# TAKE KEY answers OK; the pasted line break became a blank between the words.
+grep -qxF -- "$(text_of "$run" 48)" <<<"$lines" || fail "the pasted TAKE KEY was not played"
 grep -qxF -- "$(text_of "$run" 93)" <<<"$lines" || fail "the pasted UNLOCK DOOR was not played"
 expect_eq "turns of e2e" "$(save_value "$e2e" turns)" 5
 
