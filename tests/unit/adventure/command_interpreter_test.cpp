@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -31,7 +33,8 @@ class CommandInterpreterTest : public testing::Test {
 };
 
 TEST_F(CommandInterpreterTest, SplashAnswerStartsPlayWithTheRoomAlone) {
-    startupLogPath = testing::TempDir() + "interpreter-startup.log";
+    startupLogPath =
+        testing::TempDir() + "interpreter-startup-" + std::to_string(getpid()) + ".log";
     std::remove(startupLogPath.c_str());
     enterHelpSplash();
     for (const char* line : {"", "anything at all"}) {

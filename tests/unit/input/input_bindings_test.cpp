@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "core/game_state.h"
 #include "input/command_history.h"
@@ -13,7 +14,7 @@
 
 namespace {
 std::string writeTemp(const std::string& name, const std::string& contents) {
-    std::string path = testing::TempDir() + name;
+    std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
     std::ofstream(path, std::ios::binary) << contents;
     return path;
 }
@@ -87,7 +88,7 @@ TEST(InputMicrocode, ActionNamesIgnoreCaseAndBlanks) {
 }
 
 TEST(InputMicrocode, CompileResetsTheInputStateAndStopsAtABadKeyboardFile) {
-    std::string dir = testing::TempDir() + "mc-reset";
+    std::string dir = testing::TempDir() + std::to_string(getpid()) + "-mc-reset";
     std::remove((dir + "/mouse.mcode").c_str());
     ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
     writeTemp("mc-reset/keyboard.mcode", "VERSION|1\nKEY|13|ACCEPT\n");

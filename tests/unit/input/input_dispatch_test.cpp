@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "adventure/action_microcode.h"
 #include "core/game_state.h"
@@ -24,7 +25,7 @@ class Dispatcher : public testing::Test {
         ASSERT_TRUE(compileActionMicrocode(QUORVEX_SOURCE_DIR "/microcode/actions.mcode"));
     }
     void SetUp() override {
-        logPath = testing::TempDir() + "dispatch.log";
+        logPath = testing::TempDir() + "dispatch-" + std::to_string(getpid()) + ".log";
         std::ofstream(logPath, std::ios::trunc);
         constructGameState(liveGame);
         ASSERT_TRUE(loadCsvDataset(QUORVEX_SOURCE_DIR "/data/csv"));

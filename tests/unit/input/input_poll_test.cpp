@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "core/game_state.h"
 #include "core/startup_log.h"
@@ -17,7 +18,7 @@ namespace {
 class FramebufferPolling : public testing::Test {
   protected:
     void SetUp() override {
-        logPath = testing::TempDir() + "poll.log";
+        logPath = testing::TempDir() + "poll-" + std::to_string(getpid()) + ".log";
         std::ofstream(logPath, std::ios::trunc);
         startupLogPath = logPath;
         ASSERT_EQ(openFramebufferScreen(960, 768, 32, 1, 1), 0);
