@@ -49,19 +49,19 @@ int32_t parseBoundedNumber(const std::string& text, int64_t maximum) {
     return static_cast<int32_t>(value);
 }
 
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 uint32_t parseRgbColor(const std::string& text) {
     uint32_t value = 0;
     for (char c : text) {
-        uint32_t digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<uint32_t>(c - '0');
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<uint32_t>(c - 'A' + 10);
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<uint32_t>(c - 'a' + 10);
-        else
-            break;
-        value = (value << 4) | digit;
+        const int digit = hexDigitValue(c);
+        if (digit < 0) break;
+        value = (value << 4) | static_cast<uint32_t>(digit);
     }
     return value | 0xFF000000u;
 }

@@ -7,6 +7,8 @@
 std::string getMicrocodeField(const std::string& line, int n);
 int32_t parseBoundedNumber(const std::string& text, int64_t maximum);
 uint32_t parseRgbColor(const std::string& text);
+// 0 to 15 for a hexadecimal digit of either letter case, else -1.
+int hexDigitValue(char c);
 std::string normalizeCommandText(const std::string& text);
 
 // Blanks (code 32 only) removed at both ends.

@@ -1,6 +1,7 @@
 #include "saves/save_document_reader.h"
 
 #include "core/game_state.h"
+#include "core/microcode_line.h"
 #include "saves/save_document_writer.h"
 
 #include <cmath>
@@ -15,13 +16,6 @@ bool isBlank(char c) {
 
 bool isNumberByte(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 // The byte at a 1-based position; the caller keeps it within the document.
@@ -149,7 +143,7 @@ std::string parseJsonString(const std::string& document, size_t& position) {
             } else if (c == 'u') {
                 unsigned value = 0;
                 for (size_t k = 1; k <= 4 && within(document, position + k); ++k) {
-                    const int digit = hexValue(at(document, position + k));
+                    const int digit = hexDigitValue(at(document, position + k));
                     if (digit < 0) break;
                     value = value * 16 + static_cast<unsigned>(digit);
                 }

@@ -48,17 +48,10 @@ bool parseCell(const std::string& cell, bool allowSign, int32_t& value) {
     return true;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Two hexadecimal digits as a byte; -1 when either is not one.
 int hexByte(const std::string& text, size_t at) {
-    const int high = hexDigit(text[at]);
-    const int low = hexDigit(text[at + 1]);
+    const int high = hexDigitValue(text[at]);
+    const int low = hexDigitValue(text[at + 1]);
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
