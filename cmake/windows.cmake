@@ -32,3 +32,15 @@ if(EXISTS "${sdl_dll}")
 else()
   message(WARNING "${sdl_dll} is missing (run scripts/setup): the SDL2 deliverables will not start")
 endif()
+
+# Incomplete SDL2-32.dll stand-ins for the Wine tests of the binding's refusals:
+# fake-sdl/no_draw_line/ and fake-sdl/no_gl_swap/ in this build folder.
+foreach(variant no_draw_line no_gl_swap)
+  add_library(stub_sdl_${variant} MODULE ${CMAKE_SOURCE_DIR}/tests/sdl/stub_sdl_library.c)
+  string(REGEX REPLACE "^no_" "" omitted ${variant})
+  string(TOUPPER ${omitted} omitted)
+  target_compile_definitions(stub_sdl_${variant} PRIVATE STUB_SDL_OMIT_${omitted})
+  target_link_options(stub_sdl_${variant} PRIVATE -static-libgcc)
+  set_target_properties(stub_sdl_${variant} PROPERTIES PREFIX "" OUTPUT_NAME SDL2-32 SUFFIX .dll
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fake-sdl/${variant})
+endforeach()
