@@ -44,3 +44,12 @@ foreach(variant no_draw_line no_gl_swap)
   set_target_properties(stub_sdl_${variant} PROPERTIES PREFIX "" OUTPUT_NAME SDL2-32 SUFFIX .dll
                         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fake-sdl/${variant})
 endforeach()
+
+# A frame of the opcodes the game never queues, drawn through the OpenGL
+# backend, for the Wine tests to check by its pixels.
+if(TARGET quorvex_opengl_backend)
+  add_executable(draw_opcode_frame ${CMAKE_SOURCE_DIR}/tools/draw_opcode_frame.cpp)
+  target_link_libraries(draw_opcode_frame PRIVATE
+                        "$<LINK_GROUP:RESCAN,quorvex_opengl_backend,quorvex_sdl_layer,quorvex_shared>"
+                        ${WINDOWS_LINK})
+endif()
