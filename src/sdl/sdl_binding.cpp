@@ -51,34 +51,6 @@ bool lookUpGlRows() {
 
 #undef SDL_LOOK_UP
 
-void forgetEntryPoints() {
-    SdlApi& s = sdlApi;
-    s.SDL_InitSubSystem = nullptr;
-    s.SDL_QuitSubSystem = nullptr;
-    s.SDL_CreateWindow = nullptr;
-    s.SDL_DestroyWindow = nullptr;
-    s.SDL_GetNumRenderDrivers = nullptr;
-    s.SDL_GetRenderDriverInfo = nullptr;
-    s.SDL_CreateRenderer = nullptr;
-    s.SDL_DestroyRenderer = nullptr;
-    s.SDL_GetRendererInfo = nullptr;
-    s.SDL_SetRenderDrawColor = nullptr;
-    s.SDL_RenderClear = nullptr;
-    s.SDL_RenderFillRect = nullptr;
-    s.SDL_RenderDrawLine = nullptr;
-    s.SDL_RenderPresent = nullptr;
-    s.SDL_PollEvent = nullptr;
-    s.SDL_GetError = nullptr;
-    s.SDL_StartTextInput = nullptr;
-    s.SDL_SetClipboardText = nullptr;
-    s.SDL_GetClipboardText = nullptr;
-    s.SDL_free = nullptr;
-    s.SDL_GL_SetAttribute = nullptr;
-    s.SDL_GL_CreateContext = nullptr;
-    s.SDL_GL_DeleteContext = nullptr;
-    s.SDL_GL_SwapWindow = nullptr;
-}
-
 PlatformLibrary loadSdlLibrary() {
     std::string directory = platformExecutableDirectory();
     // An unknown directory would turn the first try into a load from the drive root.
@@ -128,9 +100,13 @@ void releaseSdlResources() {
     }
     if (s.library) {
         platformUnloadLibrary(s.library);
-        s.library = nullptr;
-        // Pointers into an unloaded library would jump into freed memory.
-        forgetEntryPoints();
+        // Pointers into an unloaded library would jump into freed memory, so the
+        // entry points go with it; only the Ctrl state outlives the library.
+        const bool left = s.leftCtrl, right = s.rightCtrl, active = s.ctrlActive;
+        s = SdlApi{};
+        s.leftCtrl = left;
+        s.rightCtrl = right;
+        s.ctrlActive = active;
     }
     s.pendingText.clear();
 }

@@ -3,13 +3,12 @@
 // printable byte per call.
 #include "graphics/graphics_backend_state.h"
 #include "graphics/presentation_backend.h"
+#include "input/input_queue.h"
 #include "sdl/sdl_binding.h"
 
 #include <climits>
 
 namespace {
-constexpr int32_t ShortcutSelectAllCode = 1, ShortcutCopyCode = 3, ShortcutPasteCode = 22;
-
 bool shiftHeld(const SDL_KeyboardEvent& key) {
     return (key.keysym.mod & KMOD_SHIFT) != 0;
 }
@@ -76,11 +75,11 @@ bool translateShortcut(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
     if (key.repeat == 0) {
         switch (key.keysym.scancode) {
         case SDL_SCANCODE_A:
-            return deliverChar(event, ShortcutSelectAllCode);
+            return deliverChar(event, ShortcutSelectAll);
         case SDL_SCANCODE_C:
-            return deliverChar(event, ShortcutCopyCode);
+            return deliverChar(event, ShortcutCopy);
         case SDL_SCANCODE_V:
-            return deliverChar(event, ShortcutPasteCode);
+            return deliverChar(event, ShortcutPaste);
         default:
             break;
         }
@@ -99,13 +98,13 @@ bool translateKeyDown(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
     if (s.leftCtrl || s.rightCtrl || ctrlModifier(key)) {
         s.ctrlActive = true;
         if (scan == SDL_SCANCODE_INSERT)
-            return key.repeat == 0 ? deliverChar(event, ShortcutCopyCode)
+            return key.repeat == 0 ? deliverChar(event, ShortcutCopy)
                                    : translateKeyCode(key, event);
         return translateShortcut(key, event);
     }
     s.ctrlActive = false;
     if (scan == SDL_SCANCODE_INSERT && key.repeat == 0 && shiftHeld(key))
-        return deliverChar(event, ShortcutPasteCode);
+        return deliverChar(event, ShortcutPaste);
     return translateKeyCode(key, event);
 }
 
@@ -130,11 +129,11 @@ bool translateKeyUp(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
     // Releases count whether or not Ctrl is held, so a latch never sticks.
     switch (scan) {
     case SDL_SCANCODE_A:
-        return deliverShortcutUp(event, ShortcutSelectAllCode);
+        return deliverShortcutUp(event, ShortcutSelectAll);
     case SDL_SCANCODE_C:
-        return deliverShortcutUp(event, ShortcutCopyCode);
+        return deliverShortcutUp(event, ShortcutCopy);
     case SDL_SCANCODE_V:
-        return deliverShortcutUp(event, ShortcutPasteCode);
+        return deliverShortcutUp(event, ShortcutPaste);
     case SDL_SCANCODE_INSERT:
         return deliverShortcutUp(event, 0);
     default:
@@ -159,11 +158,11 @@ bool translateText(const SDL_TextInputEvent& text, NativeInputEvent& event) {
 int32_t mouseButtonBit(Uint8 button) {
     switch (button) {
     case SDL_BUTTON_LEFT:
-        return 1;
+        return ButtonLeft;
     case SDL_BUTTON_RIGHT:
-        return 2;
+        return ButtonRight;
     case SDL_BUTTON_MIDDLE:
-        return 4;
+        return ButtonMiddle;
     default:
         return 0;
     }

@@ -37,6 +37,9 @@ TEST_P(SdlLibraryTest, AnUnusableLibraryFailsTheOpenBeforeAnySdlCall) {
     EXPECT_EQ(fakeSdlCalls(), Calls{});
     EXPECT_EQ(fakeSdl.loads, loads + (*c.variant ? 1 : 0));
     EXPECT_FALSE(libraryLoaded());
+    // No entry point is left pointing into the unloaded library.
+    EXPECT_EQ(sdlApi.SDL_InitSubSystem, nullptr);
+    EXPECT_EQ(sdlApi.SDL_PollEvent, nullptr);
     // Nothing of SDL is reached until the next successful open.
     NativeInputEvent e{};
     EXPECT_FALSE(pollNativeInputEvent(e));
