@@ -90,3 +90,56 @@ if(QUORVEX_WIN64_BUILD)
       ENVIRONMENT "QUORVEX_WIN_BUILD=${QUORVEX_WIN64_BUILD};QUORVEX_REPO_ROOT=${CMAKE_SOURCE_DIR};QUORVEX_FRAME_COMPOSER=$<TARGET_FILE:compose_splash_frame>")
   endforeach()
 endif()
+
+# The two SDL backends each have a test program of their own (every program
+# links exactly one backend). SDL is faked by small shared libraries, built in
+# variants that leave chosen functions out; a test links the variant it needs
+# beside its program as SDL2-32.dll, the name the binding loads first, and the
+# fakes answer from and log into the test program's state. Each program runs
+# as one ctest entry, since its tests take turns with that one file name.
+if(TARGET quorvex_sdl_layer)
+  target_link_libraries(quorvex_shared PUBLIC ${CMAKE_DL_LIBS})
+  set(FAKE_SDL_DIR ${CMAKE_BINARY_DIR}/fake-sdl)
+  set(FAKE_SDL_VARIANTS full no_clipboard no_free no_draw_line no_gl no_gl_swap)
+  foreach(variant ${FAKE_SDL_VARIANTS})
+    add_library(fake_sdl_${variant} SHARED ${CMAKE_SOURCE_DIR}/tests/sdl/fake_sdl_library.c)
+    target_include_directories(fake_sdl_${variant} SYSTEM PRIVATE ${QUORVEX_SDL_INCLUDE})
+    target_include_directories(fake_sdl_${variant} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sdl)
+    target_compile_definitions(fake_sdl_${variant} PRIVATE FAKE_SDL_VARIANT="${variant}")
+    set_target_properties(fake_sdl_${variant} PROPERTIES PREFIX "" OUTPUT_NAME SDL2-32 SUFFIX .dll
+                          LIBRARY_OUTPUT_DIRECTORY ${FAKE_SDL_DIR}/${variant})
+  endforeach()
+  target_compile_definitions(fake_sdl_no_clipboard PRIVATE FAKE_SDL_OMIT_CLIPBOARD)
+  target_compile_definitions(fake_sdl_no_free PRIVATE FAKE_SDL_OMIT_FREE)
+  target_compile_definitions(fake_sdl_no_draw_line PRIVATE FAKE_SDL_OMIT_DRAW_LINE)
+  target_compile_definitions(fake_sdl_no_gl PRIVATE FAKE_SDL_OMIT_GL)
+  target_compile_definitions(fake_sdl_no_gl_swap PRIVATE FAKE_SDL_OMIT_GL_SWAP)
+
+  function(add_sdl_backend_tests name backend_name backend_lib)
+    set(dir ${CMAKE_BINARY_DIR}/sdl-tests/${name})
+    set(search_dir ${dir}/search-path)
+    # The folder must exist before the first load: the loader skips missing ones for good.
+    file(MAKE_DIRECTORY ${search_dir})
+    add_executable(${name} ${CMAKE_SOURCE_DIR}/tests/sdl/fake_sdl_support.cpp ${ARGN})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/sdl)
+    target_link_libraries(${name} PRIVATE
+                          "$<LINK_GROUP:RESCAN,${backend_lib},quorvex_sdl_layer,quorvex_shared>"
+                          GTest::gtest_main Threads::Threads)
+    target_compile_definitions(${name} PRIVATE QUORVEX_TEST_BACKEND="${backend_name}"
+                               FAKE_SDL_DIR="${FAKE_SDL_DIR}" FAKE_SDL_SEARCH_DIR="${search_dir}")
+    # The fake libraries find fakeSdl and fakeSdlRecord in the program itself.
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON RUNTIME_OUTPUT_DIRECTORY ${dir})
+    foreach(variant ${FAKE_SDL_VARIANTS})
+      add_dependencies(${name} fake_sdl_${variant})
+    endforeach()
+    add_test(NAME sdl.${name} COMMAND ${name})
+    set_tests_properties(sdl.${name} PROPERTIES LABELS unit ENVIRONMENT "LD_LIBRARY_PATH=${search_dir}")
+  endfunction()
+
+  file(GLOB SDL_LAYER_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/sdl/*_test.cpp)
+  file(GLOB OPENGL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/sdl/opengl/*.cpp)
+  file(GLOB D3D11_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/sdl/d3d11/*.cpp)
+  add_sdl_backend_tests(opengl_backend_tests "OpenGL" quorvex_opengl_backend ${SDL_LAYER_TESTS}
+                        ${OPENGL_TESTS})
+  add_sdl_backend_tests(d3d11_backend_tests "D3D11" quorvex_d3d11_backend ${D3D11_TESTS})
+endif()

@@ -3,24 +3,26 @@
 set(WINDOWS_LINK -static -static-libgcc -static-libstdc++ -mwindows)
 target_link_libraries(quorvex_shared PUBLIC user32 gdi32 kernel32)
 
-function(add_deliverable name backend_name backend_lib)
+# The backend libraries (the backend first) call into the shared modules and
+# back, so they are linked as one group.
+function(add_deliverable name backend_name)
+  list(JOIN ARGN "," backend_libs)
   add_executable(${name} ${CMAKE_SOURCE_DIR}/src/core/program_entry.cpp)
   target_compile_definitions(${name} PRIVATE QUORVEX_DEFAULT_BACKEND="${backend_name}")
-  target_link_libraries(${name} PRIVATE "$<LINK_GROUP:RESCAN,${backend_lib},quorvex_shared>" ${WINDOWS_LINK})
+  target_link_libraries(${name} PRIVATE "$<LINK_GROUP:RESCAN,${backend_libs},quorvex_shared>" ${WINDOWS_LINK})
 endfunction()
 
 add_deliverable(quorvex-software "Software" quorvex_software_backend)
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/src/graphics/unavailable_backend.cpp)
-  add_library(quorvex_unavailable_backend STATIC ${CMAKE_SOURCE_DIR}/src/graphics/unavailable_backend.cpp)
-  target_link_libraries(quorvex_unavailable_backend PUBLIC quorvex_shared)
-  add_deliverable(quorvex-opengl "OpenGL" quorvex_unavailable_backend)
-  add_deliverable(quorvex-d3d11 "D3D11" quorvex_unavailable_backend)
+if(TARGET quorvex_sdl_layer)
+  target_link_libraries(quorvex_opengl_backend PUBLIC opengl32)
+  add_deliverable(quorvex-opengl "OpenGL" quorvex_opengl_backend quorvex_sdl_layer)
+  add_deliverable(quorvex-d3d11 "D3D11" quorvex_d3d11_backend quorvex_sdl_layer)
 endif()
 
 # SDL2 is loaded at run time as SDL2-32.dll from beside the executables; the
-# set-up script builds it per target into a cache outside the repository.
-set(QUORVEX_SDL_CACHE "/var/cache/quorvex-sdl2" CACHE PATH "Folder of the SDL2-32.dll builds")
+# set-up script builds it per target into a cache outside the repository
+# (QUORVEX_SDL_CACHE, set in the top file).
 set(sdl_dll "${QUORVEX_SDL_CACHE}/${CMAKE_SYSTEM_PROCESSOR}/SDL2-32.dll")
 if(EXISTS "${sdl_dll}")
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/SDL2-32.dll
@@ -29,4 +31,25 @@ if(EXISTS "${sdl_dll}")
   add_custom_target(sdl2_dll ALL DEPENDS ${CMAKE_BINARY_DIR}/SDL2-32.dll)
 else()
   message(WARNING "${sdl_dll} is missing (run scripts/setup): the SDL2 deliverables will not start")
+endif()
+
+# Incomplete SDL2-32.dll stand-ins for the Wine tests of the binding's refusals:
+# fake-sdl/no_draw_line/ and fake-sdl/no_gl_swap/ in this build folder.
+foreach(variant no_draw_line no_gl_swap)
+  add_library(stub_sdl_${variant} MODULE ${CMAKE_SOURCE_DIR}/tests/sdl/stub_sdl_library.c)
+  string(REGEX REPLACE "^no_" "" omitted ${variant})
+  string(TOUPPER ${omitted} omitted)
+  target_compile_definitions(stub_sdl_${variant} PRIVATE STUB_SDL_OMIT_${omitted})
+  target_link_options(stub_sdl_${variant} PRIVATE -static-libgcc)
+  set_target_properties(stub_sdl_${variant} PROPERTIES PREFIX "" OUTPUT_NAME SDL2-32 SUFFIX .dll
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fake-sdl/${variant})
+endforeach()
+
+# A frame of the opcodes the game never queues, drawn through the OpenGL
+# backend, for the Wine tests to check by its pixels.
+if(TARGET quorvex_opengl_backend)
+  add_executable(draw_opcode_frame ${CMAKE_SOURCE_DIR}/tools/draw_opcode_frame.cpp)
+  target_link_libraries(draw_opcode_frame PRIVATE
+                        "$<LINK_GROUP:RESCAN,quorvex_opengl_backend,quorvex_sdl_layer,quorvex_shared>"
+                        ${WINDOWS_LINK})
 endif()

@@ -1,0 +1,256 @@
+// SDL's event queue turned into native input events: the clipboard chords as
+// shortcut characters, navigation keys as PC scan codes, typed text one
+// printable byte per call.
+#include "graphics/graphics_backend_state.h"
+#include "graphics/presentation_backend.h"
+#include "input/input_queue.h"
+#include "sdl/sdl_binding.h"
+
+#include <climits>
+
+namespace {
+bool shiftHeld(const SDL_KeyboardEvent& key) {
+    return (key.keysym.mod & KMOD_SHIFT) != 0;
+}
+
+bool ctrlModifier(const SDL_KeyboardEvent& key) {
+    return (key.keysym.mod & KMOD_CTRL) != 0;
+}
+
+bool deliverChar(NativeInputEvent& event, int32_t code, int32_t x = 0) {
+    event.kind = EventChar;
+    event.code = code;
+    event.x = x;
+    return true;
+}
+
+bool deliverPendingByte(NativeInputEvent& event) {
+    const unsigned char byte = static_cast<unsigned char>(sdlApi.pendingText.front());
+    sdlApi.pendingText.erase(0, 1);
+    return deliverChar(event, byte);
+}
+
+// The PC set-1 scan code that the keyboard microcode's EXT bindings use; 0 for none.
+int32_t navigationScanCode(SDL_Keycode sym) {
+    switch (sym) {
+    case SDLK_HOME:
+        return 71;
+    case SDLK_UP:
+        return 72;
+    case SDLK_PAGEUP:
+        return 73;
+    case SDLK_LEFT:
+        return 75;
+    case SDLK_RIGHT:
+        return 77;
+    case SDLK_END:
+        return 79;
+    case SDLK_DOWN:
+        return 80;
+    case SDLK_PAGEDOWN:
+        return 81;
+    case SDLK_DELETE:
+        return 83;
+    default:
+        return 0;
+    }
+}
+
+// Special and navigation keys, by key code; repeats included.
+bool translateKeyCode(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
+    const int32_t shift = shiftHeld(key) ? 1 : 0;
+    const SDL_Keycode sym = key.keysym.sym;
+    if (sym == SDLK_BACKSPACE || sym == SDLK_TAB || sym == SDLK_RETURN || sym == SDLK_ESCAPE)
+        return deliverChar(event, sym, shift);
+    const int32_t scan = navigationScanCode(sym);
+    if (scan == 0) return false;
+    event.kind = EventNavKey;
+    event.code = scan;
+    event.x = shift;
+    return true;
+}
+
+// Shortcuts by scan code (the key's place, whatever the layout), first press only.
+bool translateShortcut(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
+    if (key.repeat == 0) {
+        switch (key.keysym.scancode) {
+        case SDL_SCANCODE_A:
+            return deliverChar(event, ShortcutSelectAll);
+        case SDL_SCANCODE_C:
+            return deliverChar(event, ShortcutCopy);
+        case SDL_SCANCODE_V:
+            return deliverChar(event, ShortcutPaste);
+        default:
+            break;
+        }
+    }
+    return translateKeyCode(key, event);
+}
+
+bool translateKeyDown(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
+    SdlApi& s = sdlApi;
+    const SDL_Scancode scan = key.keysym.scancode;
+    if (scan == SDL_SCANCODE_LCTRL || scan == SDL_SCANCODE_RCTRL) {
+        (scan == SDL_SCANCODE_LCTRL ? s.leftCtrl : s.rightCtrl) = true;
+        s.ctrlActive = true;
+        return translateShortcut(key, event);
+    }
+    if (s.leftCtrl || s.rightCtrl || ctrlModifier(key)) {
+        s.ctrlActive = true;
+        if (scan == SDL_SCANCODE_INSERT)
+            return key.repeat == 0 ? deliverChar(event, ShortcutCopy)
+                                   : translateKeyCode(key, event);
+        return translateShortcut(key, event);
+    }
+    s.ctrlActive = false;
+    if (scan == SDL_SCANCODE_INSERT && key.repeat == 0 && shiftHeld(key))
+        return deliverChar(event, ShortcutPaste);
+    return translateKeyCode(key, event);
+}
+
+bool deliverShortcutUp(NativeInputEvent& event, int32_t code) {
+    event.kind = EventShortcutUp;
+    event.code = code;
+    return true;
+}
+
+bool translateKeyUp(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
+    SdlApi& s = sdlApi;
+    const SDL_Scancode scan = key.keysym.scancode;
+    if (scan == SDL_SCANCODE_LCTRL || scan == SDL_SCANCODE_RCTRL) {
+        if (scan == SDL_SCANCODE_LCTRL)
+            s.leftCtrl = false;
+        else
+            s.rightCtrl = false;
+        s.ctrlActive = s.leftCtrl || s.rightCtrl || ctrlModifier(key);
+        return s.ctrlActive ? false : deliverShortcutUp(event, 0);
+    }
+    s.ctrlActive = s.leftCtrl || s.rightCtrl || ctrlModifier(key);
+    // Releases count whether or not Ctrl is held, so a latch never sticks.
+    switch (scan) {
+    case SDL_SCANCODE_A:
+        return deliverShortcutUp(event, ShortcutSelectAll);
+    case SDL_SCANCODE_C:
+        return deliverShortcutUp(event, ShortcutCopy);
+    case SDL_SCANCODE_V:
+        return deliverShortcutUp(event, ShortcutPaste);
+    case SDL_SCANCODE_INSERT:
+        return deliverShortcutUp(event, 0);
+    default:
+        return false;
+    }
+}
+
+bool translateText(const SDL_TextInputEvent& text, NativeInputEvent& event) {
+    // Text typed with Ctrl held (AltGr combinations included) is dropped.
+    if (sdlApi.ctrlActive) return false;
+    sdlApi.pendingText.clear();
+    for (size_t i = 0; i < sizeof(text.text) && text.text[i] != '\0'; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text.text[i]);
+        // UTF-8 sequences are all bytes of 128 or more, so they drop out here.
+        if (byte >= 32 && byte <= 126) sdlApi.pendingText.push_back(static_cast<char>(byte));
+    }
+    if (sdlApi.pendingText.empty()) return false;
+    return deliverPendingByte(event);
+}
+
+// MouseButton bits of the left, middle and right buttons; 0 for the others.
+int32_t mouseButtonBit(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return ButtonLeft;
+    case SDL_BUTTON_RIGHT:
+        return ButtonRight;
+    case SDL_BUTTON_MIDDLE:
+        return ButtonMiddle;
+    default:
+        return 0;
+    }
+}
+
+bool translateButton(const SDL_MouseButtonEvent& button, int32_t kind, NativeInputEvent& event) {
+    const int32_t bit = mouseButtonBit(button.button);
+    if (bit == 0) return false;
+    event.kind = kind;
+    event.code = bit;
+    event.x = button.x;
+    event.y = button.y;
+    return true;
+}
+
+bool translateWheel(const SDL_MouseWheelEvent& wheel, NativeInputEvent& event) {
+    int64_t steps = wheel.y;
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+    if (steps == 0) return false; // a horizontal wheel only
+    event.kind = EventWheel;
+    // Negating the lowest count would not fit in 32 bits.
+    event.code = static_cast<int32_t>(steps > INT32_MAX ? INT32_MAX : steps);
+    return true;
+}
+
+bool translateWindowEvent(const SDL_WindowEvent& window, NativeInputEvent& event) {
+    switch (window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        event.kind = EventFocus;
+        event.code = 1;
+        return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        sdlApi.leftCtrl = sdlApi.rightCtrl = sdlApi.ctrlActive = false;
+        sdlApi.pendingText.clear();
+        event.kind = EventFocus;
+        event.code = 0;
+        return true;
+    case SDL_WINDOWEVENT_CLOSE:
+        event.kind = EventQuit;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool translateEvent(const SDL_Event& e, NativeInputEvent& event) {
+    switch (e.type) {
+    case SDL_QUIT:
+        event.kind = EventQuit;
+        return true;
+    case SDL_WINDOWEVENT:
+        return translateWindowEvent(e.window, event);
+    case SDL_KEYDOWN:
+        return translateKeyDown(e.key, event);
+    case SDL_KEYUP:
+        return translateKeyUp(e.key, event);
+    case SDL_TEXTINPUT:
+        return translateText(e.text, event);
+    case SDL_MOUSEMOTION:
+        event.kind = EventPointerMove;
+        event.x = e.motion.x;
+        event.y = e.motion.y;
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+        return translateButton(e.button, EventButtonDown, event);
+    case SDL_MOUSEBUTTONUP:
+        return translateButton(e.button, EventButtonUp, event);
+    case SDL_MOUSEWHEEL:
+        return translateWheel(e.wheel, event);
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool hasNativeInputEvents() {
+    return true;
+}
+
+bool pollNativeInputEvent(NativeInputEvent& event) {
+    if (!graphics.opened) return false;
+    event = NativeInputEvent{};
+    // Waiting bytes go first, so SDL's queue is not read while text is pending.
+    if (!sdlApi.pendingText.empty()) return deliverPendingByte(event);
+    SDL_Event e;
+    while (sdlApi.SDL_PollEvent(&e) != 0) {
+        if (translateEvent(e, event)) return true;
+        event = NativeInputEvent{};
+    }
+    return false;
+}

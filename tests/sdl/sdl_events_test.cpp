@@ -1,0 +1,222 @@
+#include "sdl_backend_fixture.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+SDL_Event key(Uint32 type, SDL_Scancode scan, SDL_Keycode sym, Uint16 mod = 0, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = scan;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat;
+    return e;
+}
+SDL_Event down(SDL_Scancode scan, SDL_Keycode sym, Uint16 mod = 0, Uint8 repeat = 0) {
+    return key(SDL_KEYDOWN, scan, sym, mod, repeat);
+}
+SDL_Event up(SDL_Scancode scan, SDL_Keycode sym, Uint16 mod = 0) {
+    return key(SDL_KEYUP, scan, sym, mod);
+}
+SDL_Event text(const char* bytes) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, bytes, sizeof(e.text.text) - 1);
+    return e;
+}
+SDL_Event window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    return e;
+}
+SDL_Event button(Uint32 type, Uint8 which, Sint32 x, Sint32 y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+SDL_Event wheel(Sint32 x, Sint32 y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.x = x;
+    e.wheel.y = y;
+    e.wheel.direction = direction;
+    return e;
+}
+SDL_Event plain(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+SDL_Event motion(Sint32 x, Sint32 y) {
+    SDL_Event e = plain(SDL_MOUSEMOTION);
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+const SDL_Event lctrlDown = down(SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL);
+const SDL_Event lctrlUp = up(SDL_SCANCODE_LCTRL, SDLK_LCTRL);
+const SDL_Event ctrlA = down(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL);
+
+NativeInputEvent ev(int32_t kind, int32_t code = 0, int32_t x = 0, int32_t y = 0) {
+    return NativeInputEvent{kind, code, x, y};
+}
+
+struct EventCase {
+    const char* label;
+    std::vector<SDL_Event> in;
+    std::vector<NativeInputEvent> out;
+};
+
+class SdlEventTest : public SdlBackendTest, public ::testing::WithParamInterface<EventCase> {};
+
+std::string describe(const std::vector<NativeInputEvent>& events) {
+    std::string s;
+    for (const NativeInputEvent& e : events)
+        s += "{" + std::to_string(e.kind) + "," + std::to_string(e.code) + "," +
+             std::to_string(e.x) + "," + std::to_string(e.y) + "} ";
+    return s;
+}
+
+TEST_P(SdlEventTest, TranslatesTheQueue) {
+    const EventCase& c = GetParam();
+    openQuietly();
+    for (const SDL_Event& e : c.in)
+        queueFakeSdlEvent(e);
+    std::vector<NativeInputEvent> got;
+    NativeInputEvent e;
+    while (got.size() < 64 && pollNativeInputEvent(e))
+        got.push_back(e);
+    EXPECT_EQ(describe(got), describe(c.out)) << c.label;
+}
+
+const EventCase eventCases[] = {
+    {"quit", {plain(SDL_QUIT)}, {ev(EventQuit)}},
+    {"window close and focus",
+     {window(SDL_WINDOWEVENT_MOVED), window(SDL_WINDOWEVENT_CLOSE),
+      window(SDL_WINDOWEVENT_FOCUS_GAINED), window(SDL_WINDOWEVENT_FOCUS_LOST)},
+     {ev(EventQuit), ev(EventFocus, 1), ev(EventFocus, 0)}},
+    {"held Ctrl+A selects once and releases",
+     {lctrlDown, ctrlA, down(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, 1),
+      up(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL), lctrlUp},
+     {ev(EventChar, 1), ev(EventShortcutUp, 1), ev(EventShortcutUp, 0)}},
+    {"a Ctrl release while SDL still reports Ctrl",
+     {lctrlDown, up(SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_RCTRL)},
+     {}},
+    {"the other Ctrl key still held",
+     {lctrlDown, down(SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_CTRL), lctrlUp,
+      up(SDL_SCANCODE_RCTRL, SDLK_RCTRL)},
+     {ev(EventShortcutUp, 0)}},
+    {"right Ctrl+C and Ctrl+V",
+     {down(SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL), down(SDL_SCANCODE_C, SDLK_c, KMOD_RCTRL),
+      down(SDL_SCANCODE_V, SDLK_v, KMOD_RCTRL)},
+     {ev(EventChar, 3), ev(EventChar, 22)}},
+    {"shortcuts by place, whatever the layout",
+     {down(SDL_SCANCODE_C, SDLK_j, KMOD_LCTRL)},
+     {ev(EventChar, 3)}},
+    {"Ctrl+Insert copies once, by the modifier alone",
+     {down(SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LCTRL),
+      down(SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LCTRL, 1)},
+     {ev(EventChar, 3)}},
+    {"Shift+Insert pastes, Insert alone only releases",
+     {down(SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LSHIFT),
+      down(SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LSHIFT, 1),
+      down(SDL_SCANCODE_INSERT, SDLK_INSERT), up(SDL_SCANCODE_INSERT, SDLK_INSERT)},
+     {ev(EventChar, 22), ev(EventShortcutUp, 0)}},
+    {"releases of A, C and V count without Ctrl",
+     {up(SDL_SCANCODE_A, SDLK_a), up(SDL_SCANCODE_C, SDLK_c), up(SDL_SCANCODE_V, SDLK_v),
+      up(SDL_SCANCODE_B, SDLK_b)},
+     {ev(EventShortcutUp, 1), ev(EventShortcutUp, 3), ev(EventShortcutUp, 22)}},
+    {"letters come only as text", {down(SDL_SCANCODE_A, SDLK_a), text("a")}, {ev(EventChar, 97)}},
+    {"text one byte per call", {text("ab")}, {ev(EventChar, 97), ev(EventChar, 98)}},
+    {"only printable ASCII of a text",
+     {text("\xc3\xa9"), text("x\ty\x7f~")},
+     {ev(EventChar, 'x'), ev(EventChar, 'y'), ev(EventChar, '~')}},
+    {"text typed with Ctrl held is dropped", {lctrlDown, text("x")}, {}},
+    {"focus loss forgets a held Ctrl",
+     {lctrlDown, window(SDL_WINDOWEVENT_FOCUS_LOST), text("y")},
+     {ev(EventFocus, 0), ev(EventChar, 'y')}},
+    {"Ctrl with another key keeps text away until released",
+     {down(SDL_SCANCODE_B, SDLK_b, KMOD_LCTRL), text("b"), up(SDL_SCANCODE_B, SDLK_b), text("c")},
+     {ev(EventChar, 'c')}},
+    {"special keys with Shift and on repeat",
+     {down(SDL_SCANCODE_RETURN, SDLK_RETURN), down(SDL_SCANCODE_RETURN, SDLK_RETURN, 0, 1),
+      down(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_RSHIFT), down(SDL_SCANCODE_TAB, SDLK_TAB),
+      down(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)},
+     {ev(EventChar, 13), ev(EventChar, 13), ev(EventChar, 8, 1), ev(EventChar, 9),
+      ev(EventChar, 27)}},
+    {"navigation keys as PC scan codes",
+     {down(SDL_SCANCODE_HOME, SDLK_HOME), down(SDL_SCANCODE_UP, SDLK_UP),
+      down(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP), down(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LSHIFT),
+      down(SDL_SCANCODE_RIGHT, SDLK_RIGHT), down(SDL_SCANCODE_END, SDLK_END),
+      down(SDL_SCANCODE_DOWN, SDLK_DOWN, 0, 1), down(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN),
+      down(SDL_SCANCODE_DELETE, SDLK_DELETE)},
+     {ev(EventNavKey, 71), ev(EventNavKey, 72), ev(EventNavKey, 73), ev(EventNavKey, 75, 1),
+      ev(EventNavKey, 77), ev(EventNavKey, 79), ev(EventNavKey, 80), ev(EventNavKey, 81),
+      ev(EventNavKey, 83)}},
+    {"Ctrl with a navigation key",
+     {down(SDL_SCANCODE_END, SDLK_END, KMOD_LCTRL)},
+     {ev(EventNavKey, 79)}},
+    {"mouse buttons as MouseButton bits",
+     {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6),
+      button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 7, 8),
+      button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 9, 10),
+      button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 1, 1),
+      button(SDL_MOUSEBUTTONUP, SDL_BUTTON_X2, 1, 1),
+      button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 11, 12)},
+     {ev(EventButtonDown, 1, 5, 6), ev(EventButtonDown, 2, 7, 8), ev(EventButtonDown, 4, 9, 10),
+      ev(EventButtonUp, 1, 11, 12)}},
+    {"pointer moves", {motion(10, 20)}, {ev(EventPointerMove, 0, 10, 20)}},
+    {"wheel steps, flipped wheels corrected",
+     {wheel(0, 2), wheel(0, -3), wheel(0, 2, SDL_MOUSEWHEEL_FLIPPED), wheel(4, 0),
+      wheel(0, INT_MIN, SDL_MOUSEWHEEL_FLIPPED)},
+     {ev(EventWheel, 2), ev(EventWheel, -3), ev(EventWheel, -2), ev(EventWheel, INT_MAX)}},
+    {"other events", {plain(SDL_JOYAXISMOTION), plain(SDL_KEYMAPCHANGED)}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Translation, SdlEventTest, ::testing::ValuesIn(eventCases));
+
+TEST_F(SdlBackendTest, WaitingTextIsDeliveredBeforeTheQueueIsReadAgain) {
+    openQuietly();
+    queueFakeSdlEvent(text("ab"));
+    queueFakeSdlEvent(plain(SDL_QUIT));
+    NativeInputEvent e;
+    ASSERT_TRUE(pollNativeInputEvent(e));
+    EXPECT_EQ(e.code, 'a');
+    const int polls = fakeSdl.pollCount;
+    ASSERT_TRUE(pollNativeInputEvent(e));
+    EXPECT_EQ(e.code, 'b');
+    EXPECT_EQ(fakeSdl.pollCount, polls);
+    ASSERT_TRUE(pollNativeInputEvent(e));
+    EXPECT_EQ(e.kind, EventQuit);
+}
+
+TEST_F(SdlBackendTest, AClosedBackendDeliversNothingAndLeavesTheRecord) {
+    EXPECT_TRUE(hasNativeInputEvents());
+    NativeInputEvent e{EventChar, 7, 8, 9};
+    EXPECT_FALSE(pollNativeInputEvent(e));
+    EXPECT_EQ(e.code, 7);
+    openQuietly();
+    queueFakeSdlEvent(plain(SDL_QUIT));
+    closeBackend();
+    EXPECT_FALSE(pollNativeInputEvent(e));
+    EXPECT_EQ(fakeSdl.pollCount, 0);
+}
+
+TEST_F(SdlBackendTest, AnOpenForgetsTheCtrlStateAndWaitingText) {
+    openQuietly();
+    queueFakeSdlEvent(lctrlDown);
+    NativeInputEvent e;
+    EXPECT_FALSE(pollNativeInputEvent(e));
+    closeBackend();
+    openQuietly();
+    queueFakeSdlEvent(text("x"));
+    ASSERT_TRUE(pollNativeInputEvent(e));
+    EXPECT_EQ(e.code, 'x');
+}
+} // namespace
