@@ -79,9 +79,14 @@ bool click(int32_t x, int32_t y) {
     g.outputDragging = 0;
     g.outputSelectionActive = 0;
     const bool inField = isInInputField(x, y);
+    // The press lands in the view on the screen; a drag from it keeps that view
+    // even when the new caret would scroll it, or the release would select.
+    g.inputDragging = 0;
+    const int32_t view = activeFieldWindowStart();
     const bool redraw = handlePointerClick(x, y);
     if (inField) {
         g.inputAnchor = g.inputEnd = getInputCaret();
+        g.inputDragView = view;
         g.inputDragging = 1;
     } else {
         g.inputDragging = 0;

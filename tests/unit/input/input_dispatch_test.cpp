@@ -16,6 +16,7 @@
 #include "tables/csv_dataset_load.h"
 #include "ui/output_pane.h"
 #include "ui/style_sheet.h"
+#include "ui/widgets.h"
 
 namespace {
 class Dispatcher : public testing::Test {
@@ -114,6 +115,84 @@ TEST_F(Dispatcher, ScrollingStopsAtBothEnds) {
     pushInputAction(SCROLL_DOWN, 1, 0, 0);
     EXPECT_FALSE(processInputActions());
 }
+
+// A field scrolled sideways: the press must land in the view on the screen, and
+// the release in that same view, however the new caret would scroll it.
+struct ScrolledField {
+    const char* name;
+    bool onPanel;
+    int32_t length;
+};
+
+class ScrolledFieldPointer : public Dispatcher, public testing::WithParamInterface<ScrolledField> {
+  protected:
+    void SetUp() override {
+        Dispatcher::SetUp();
+        if (GetParam().onPanel) {
+            pushInputAction(OPEN_SAVE, 0, 0, 0);
+            processInputActions();
+            liveGame.slotField.clear();
+            liveGame.slotCaret = 0;
+        }
+        for (int32_t i = 0; i < GetParam().length; ++i)
+            pushInputAction(TEXT, 'a' + i % 26, 0, 0);
+        processInputActions();
+    }
+    const std::string& field() const {
+        return GetParam().onPanel ? liveGame.slotField : liveGame.commandLine;
+    }
+    int32_t caret() const {
+        return GetParam().onPanel ? liveGame.slotCaret : liveGame.commandCaret;
+    }
+    // A point in the field, some way into its text.
+    int32_t xAt(int32_t pixels) const {
+        return (GetParam().onPanel ? savePanelLeft() + 24 : screenLayout.screenX + 9) + pixels;
+    }
+    int32_t yIn() const { return GetParam().onPanel ? 280 : screenLayout.entryY + 10; }
+};
+
+TEST_P(ScrolledFieldPointer, AClickThatDoesNotMovePlacesTheCaretAndSelectsNothing) {
+    ASSERT_EQ(caret(), GetParam().length);
+    const int32_t x = xAt(100);
+    const int32_t expected = getInputCaretAt(x, yIn());
+    ASSERT_GT(expected, 0);
+    pushInputAction(CLICK, 1, x, yIn());
+    pushInputAction(DRAG_END, 1, x, yIn());
+    processInputActions();
+    EXPECT_EQ(caret(), expected);
+    EXPECT_EQ(liveGame.inputAnchor, expected);
+    EXPECT_EQ(liveGame.inputEnd, expected);
+    pushInputAction(TEXT, 'X', 0, 0);
+    processInputActions();
+    EXPECT_EQ(static_cast<int32_t>(field().size()), GetParam().length + 1);
+    EXPECT_EQ(field()[expected], 'X');
+}
+
+TEST_P(ScrolledFieldPointer, ADragSelectsWhatThePointerPassedOver) {
+    const int32_t from = xAt(60), to = xAt(200);
+    const int32_t start = getInputCaretAt(from, yIn()), end = getInputCaretAt(to, yIn());
+    ASSERT_LT(start, end);
+    const int32_t view = activeFieldWindowStart();
+    ASSERT_GT(view, 0);
+    pushInputAction(CLICK, 1, from, yIn());
+    processInputActions();
+    EXPECT_EQ(activeFieldWindowStart(), view); // the view holds while the drag runs
+    pushInputAction(POINTER, 0, xAt(130), yIn());
+    pushInputAction(POINTER, 0, to, yIn());
+    pushInputAction(DRAG_END, 1, to, yIn());
+    processInputActions();
+    EXPECT_EQ(liveGame.inputAnchor, start);
+    EXPECT_EQ(liveGame.inputEnd, end);
+    EXPECT_EQ(caret(), end);
+    EXPECT_EQ(liveGame.inputDragging, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ScrolledFieldPointer,
+                         testing::Values(ScrolledField{"CommandLine", false, 60},
+                                         ScrolledField{"SlotName", true, 40}),
+                         [](const testing::TestParamInfo<ScrolledField>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Dispatcher, PanelKeysAndToggle) {
     pushInputAction(TOGGLE_GLYPH, 0, 0, 0);
