@@ -4,7 +4,7 @@ set(WINDOWS_LINK -static -static-libgcc -static-libstdc++ -mwindows)
 target_link_libraries(quorvex_shared PUBLIC user32 gdi32 kernel32)
 
 function(add_deliverable name backend_name backend_lib)
-  add_executable(${name} ${CMAKE_SOURCE_DIR}/src/core/program_entry.cpp)
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/src/programs/program_entry.cpp)
   target_compile_definitions(${name} PRIVATE QUORVEX_DEFAULT_BACKEND="${backend_name}")
   target_link_libraries(${name} PRIVATE "$<LINK_GROUP:RESCAN,${backend_lib},quorvex_shared>" ${WINDOWS_LINK})
 endfunction()
