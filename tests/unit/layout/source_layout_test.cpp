@@ -40,6 +40,16 @@ std::vector<Include> sourceIncludes() {
     return found;
 }
 
+TEST(SourceLayout, NoTwoFoldersIncludeEachOther) {
+    std::set<std::pair<std::string, std::string>> edges;
+    for (const Include& i : sourceIncludes())
+        if (i.fromFolder != i.toFolder) edges.insert({i.fromFolder, i.toFolder});
+    ASSERT_FALSE(edges.empty());
+    for (const auto& [from, to] : edges)
+        EXPECT_EQ(edges.count({to, from}), 0u)
+            << "src/" << from << " and src/" << to << " include each other";
+}
+
 TEST(SourceLayout, TheWorldRulesCallNoActionRoutine) {
     // The action routines build on the shared world helpers, never the reverse.
     for (const Include& i : sourceIncludes())
@@ -48,4 +58,11 @@ TEST(SourceLayout, TheWorldRulesCallNoActionRoutine) {
         }
 }
 
+TEST(SourceLayout, TheCoreIncludesOnlyThePlatformLayer) {
+    for (const Include& i : sourceIncludes())
+        if (i.fromFolder == "core") {
+            EXPECT_TRUE(i.toFolder == "core" || i.toFolder == "platform")
+                << "src/core/" << i.fromModule << " includes " << i.toFolder << "/" << i.toModule;
+        }
+}
 } // namespace
