@@ -49,9 +49,9 @@ bool scrollOutput(bool towardsOlder) {
     GameState& g = liveGame;
     if (isSaveLoadPanelOpen()) return false;
     const int32_t limit = std::max(0, countWrappedOutputLines() - screenLayout.textRows);
-    const bool back = (g.activeScreen == ScreenHelpSplash) != towardsOlder;
+    const bool splash = g.activeScreen == ScreenHelpSplash;
     const int32_t roll = std::clamp(g.bufferRoll, 0, limit);
-    const int32_t next = back ? roll + 1 : roll - 1;
+    const int32_t next = towardsOlder != splash ? roll + 1 : roll - 1;
     if (next < 0 || next > limit) return false;
     g.bufferRoll = next;
     return true;
