@@ -147,6 +147,6 @@ TEST_F(SaveCrashSafety, WithoutHardLinksAKilledSaveLeavesNoPartialBackup) {
 #if !defined(__x86_64__)
     GTEST_SKIP() << "hard links are switched off with an x86-64 system call filter";
 #endif
-    killSaves(true, KillTarget, TimeBudgetSeconds / 2);
+    killSaves(true, KillTarget, TimeBudgetSeconds);
 }
 } // namespace
