@@ -10,7 +10,7 @@ target_compile_definitions(quorvex_shared PUBLIC QUORVEX_SOURCE_DIR="${CMAKE_SOU
 
 # A native program with the Software backend over a memory-only window, used by
 # tests that run the whole start-up.
-add_executable(quorvex-native ${CMAKE_SOURCE_DIR}/src/core/program_entry.cpp)
+add_executable(quorvex-native ${CMAKE_SOURCE_DIR}/src/programs/program_entry.cpp)
 target_compile_definitions(quorvex-native PRIVATE QUORVEX_DEFAULT_BACKEND="Software")
 target_link_libraries(quorvex-native PRIVATE "$<LINK_GROUP:RESCAN,quorvex_software_backend,quorvex_shared>" Threads::Threads)
 

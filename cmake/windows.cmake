@@ -7,7 +7,7 @@ target_link_libraries(quorvex_shared PUBLIC user32 gdi32 kernel32)
 # back, so they are linked as one group.
 function(add_deliverable name backend_name)
   list(JOIN ARGN "," backend_libs)
-  add_executable(${name} ${CMAKE_SOURCE_DIR}/src/core/program_entry.cpp)
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/src/programs/program_entry.cpp)
   target_compile_definitions(${name} PRIVATE QUORVEX_DEFAULT_BACKEND="${backend_name}")
   target_link_libraries(${name} PRIVATE "$<LINK_GROUP:RESCAN,${backend_libs},quorvex_shared>" ${WINDOWS_LINK})
 endfunction()

@@ -1,6 +1,5 @@
 #include "adventure/world_rules.h"
 
-#include "adventure/actions_looking.h"
 #include "core/game_clock.h"
 #include "core/game_state.h"
 #include "core/transcript.h"
@@ -34,13 +33,13 @@ void sayNoExit() {
 void revealVault() {
     sayText(20);
     setVariable("FOUNDVAULT", 1);
-    actLook();
+    describePlayerRoom();
 }
 
 void revealHiddenItem() {
     sayText(21);
     liveGame.itemRoom[16] = 6;
-    actLook();
+    describePlayerRoom();
 }
 
 void endGameQuietly() {
@@ -94,5 +93,46 @@ int32_t roomExit(int32_t room, int column) {
 
 void moveToRoom(int32_t room) {
     setVariable("CHARJUMP", room);
-    actLook();
+    describePlayerRoom();
+}
+
+// The notes that follow an item's own line while it is shown to the player.
+void sayItemNotes(int item, bool withRepairNote) {
+    if (item == 1 && isVariableSet("BUCKETFULL")) sayText(42);
+    if (withRepairNote && item == 14) sayText(43);
+}
+
+void describePlayerRoom() {
+    int32_t room = playerRoom();
+    if (room < 0 || room >= WorldTableSize) return;
+
+    appendTranscriptLine(getTextById(98) + getTextById(liveGame.roomDesc[room]) + getTextById(99));
+    for (int item = 1; item <= 28; ++item) {
+        if (liveGame.itemRoom[item] != room) continue;
+        appendTranscriptLine(getTextById(100) + getTextById(liveGame.itemDesc[item]) +
+                             getTextById(101));
+        sayItemNotes(item, false);
+    }
+
+    bool fullPool = isVariableSet("FULLPOOL");
+    bool fire = isVariableSet("WALLFIRE");
+    if (room == 25 && fullPool) sayText(102);
+    if (room == 25 && liveGame.itemRoom[7] == 48 && !fullPool) sayText(103);
+    if (room == 10 && fire) {
+        sayText(104);
+        sayText(105);
+    }
+    if (room == 16) sayText(106);
+    if (room == 26) sayText(107);
+    if (room == 23) sayText(108);
+    if (room == 10 && !fire) sayText(109);
+    if (room == 5 && isVariableSet("FOUNDVAULT")) sayText(110);
+    if (room == 5 && isVariableSet("VAULTOPEN")) sayText(111);
+    if (room == 0 && isVariableSet("DOORUNLOCKED")) sayText(112);
+
+    std::string exits;
+    for (int column = 1; column <= 4; ++column) {
+        if (roomExit(room, column) > 0) exits += getTextById(294 + column);
+    }
+    if (!exits.empty()) appendTranscriptLine(getTextById(141) + exits);
 }

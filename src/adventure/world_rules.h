@@ -1,5 +1,6 @@
 // The world model the action routines share: item places, the fixed rooms and
-// items they are keyed on, and the small helpers they print through.
+// items they are keyed on, the small helpers they print through, and the room
+// description that LOOK and every move end with.
 #pragma once
 
 #include <cstdint>
@@ -38,3 +39,9 @@ bool isTreasure(int32_t item);
 int32_t roomExit(int32_t room, int column);
 // The player enters room and sees it described.
 void moveToRoom(int32_t room);
+// What LOOK says: the room, the items in it with their notes, the room's own
+// notes and its exits. The reveals and moves end with it too.
+void describePlayerRoom();
+// The notes that follow an item's own line (the full bucket, and with
+// withRepairNote the silk's use).
+void sayItemNotes(int item, bool withRepairNote);

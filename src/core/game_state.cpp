@@ -82,7 +82,7 @@ void constructGameState(GameState& r) {
     r.statusLine.clear();
     r.glyphToggle = 0;
     r.outputAnchor = r.outputEnd = r.outputDragging = r.outputSelectionActive = 0;
-    r.inputAnchor = r.inputEnd = r.inputDragging = 0;
+    r.inputAnchor = r.inputEnd = r.inputDragging = r.inputDragView = 0;
     r.menuOpen = 0;
     r.menuKind = MenuNone;
     r.menuX = r.menuY = r.menuHover = 0;

@@ -100,6 +100,9 @@ struct GameState {
     int32_t inputAnchor;
     int32_t inputEnd;
     int32_t inputDragging;
+    // First character of the active field's view when the drag began: the view
+    // holds still under the pointer until the drag ends.
+    int32_t inputDragView;
     int32_t menuOpen;
     ContextMenuKind menuKind;
     int32_t menuX;

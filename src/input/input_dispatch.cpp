@@ -1,5 +1,6 @@
 #include "input/input_dispatch.h"
 
+#include <algorithm>
 #include <string>
 
 #include "adventure/command_interpreter.h"
@@ -14,6 +15,7 @@
 #include "input/pointer_clicks.h"
 #include "saves/save_load_panel.h"
 #include "ui/output_pane.h"
+#include "ui/style_sheet.h"
 #include "ui/widgets.h"
 
 int32_t quitRequested = 0;
@@ -34,6 +36,24 @@ bool submitCommandLine() {
     g.inputAnchor = g.inputEnd = 0;
     pushCommandHistory(line);
     interpretCommand(line);
+    return true;
+}
+
+// One step of the output pane, towards older text (Page Up) or newer text. The
+// view stops once the last wrapped line sits on the bottom row, so the scroll
+// position stops there too: a step that cannot move the view changes nothing,
+// and a position beyond that point (from a save) counts as the point itself.
+// Play counts lines back from the newest, the help splash counts its first line
+// from the top; either way Page Up shows earlier text.
+bool scrollOutput(bool towardsOlder) {
+    GameState& g = liveGame;
+    if (isSaveLoadPanelOpen()) return false;
+    const int32_t limit = std::max(0, countWrappedOutputLines() - screenLayout.textRows);
+    const bool splash = g.activeScreen == ScreenHelpSplash;
+    const int32_t roll = std::clamp(g.bufferRoll, 0, limit);
+    const int32_t next = towardsOlder != splash ? roll + 1 : roll - 1;
+    if (next < 0 || next > limit) return false;
+    g.bufferRoll = next;
     return true;
 }
 
@@ -79,9 +99,14 @@ bool click(int32_t x, int32_t y) {
     g.outputDragging = 0;
     g.outputSelectionActive = 0;
     const bool inField = isInInputField(x, y);
+    // The press lands in the view on the screen; a drag from it keeps that view
+    // even when the new caret would scroll it, or the release would select.
+    g.inputDragging = 0;
+    const int32_t view = activeFieldWindowStart();
     const bool redraw = handlePointerClick(x, y);
     if (inField) {
         g.inputAnchor = g.inputEnd = getInputCaret();
+        g.inputDragView = view;
         g.inputDragging = 1;
     } else {
         g.inputDragging = 0;
@@ -130,13 +155,9 @@ bool applyAction(const InputAction& a) {
         editInputField(a.code, a.arg);
         return true;
     case SCROLL_UP:
-        if (isSaveLoadPanelOpen() || g.bufferRoll >= countWrappedOutputLines() - 1) return false;
-        g.bufferRoll += 1;
-        return true;
+        return scrollOutput(true);
     case SCROLL_DOWN:
-        if (isSaveLoadPanelOpen() || g.bufferRoll <= 0) return false;
-        g.bufferRoll -= 1;
-        return true;
+        return scrollOutput(false);
     case POINTER:
     case FOCUS_INPUT:
         return followPointer(a.x, a.y);

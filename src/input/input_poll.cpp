@@ -88,11 +88,11 @@ bool isNavigationScan(int s) {
 
 void plainKey(int s, int c) {
     const InputBindings& b = inputBindings;
+    // A navigation key is one even when unbound: its keypad digit never types.
     if (isNavigationScan(s)) {
-        if (b.extTable[s] != 0) {
+        if (b.extTable[s] != 0)
             pushInputAction(b.extTable[s], (leftShiftDown || rightShiftDown) ? 1 : 0, 0, 0);
-            return;
-        }
+        return;
     }
     if (c >= 1 && c <= 255 && b.keyTable[c] != 0) {
         pushInputAction(b.keyTable[c], c, 0, 0);

@@ -15,6 +15,7 @@ struct ListedFile {
     bool isHidden;
     bool isSystem;
     bool isReadOnly;
+    double writeTime; // seconds from the platform's own origin; only their order counts
 };
 
 // Executable's directory without a trailing separator (a drive root keeps it); "" when unknown.
@@ -30,15 +31,21 @@ bool platformIsRegularFile(const std::string& path);
 bool platformMakeDirectory(const std::string& path);
 // Entries matching a wildcard pattern such as "dir/*.json", in the order the system lists them.
 std::vector<ListedFile> platformListFiles(const std::string& pattern);
+// Read-only files follow the Windows rule everywhere: they can be renamed and
+// linked, but neither written, deleted nor replaced.
 bool platformDeleteFile(const std::string& path);
+bool platformSetReadOnly(const std::string& path, bool readOnly);
 // Fails when the destination exists.
 bool platformRenameFile(const std::string& from, const std::string& to);
 // Replaces the destination in one atomic step, written through to disk.
 bool platformReplaceFile(const std::string& from, const std::string& to);
-// A new name for an existing file's contents (a hard link, else a copy); fails when `to` exists.
+// A new name for an existing file's contents: a hard link, else a copy that is
+// written and flushed under `to` + ".tmp" and then renamed, so `to` never names
+// a partial copy. Fails when `to` exists.
 bool platformLinkOrCopyFile(const std::string& from, const std::string& to);
-// Writes the bytes to a new or truncated file and flushes them to the disk before returning.
-bool platformWriteFileDurably(const std::string& path, const std::string& bytes);
+// Writes the bytes to a new or truncated file and flushes them to the disk:
+// 1 done, 0 opened but not all written, -1 the file could not be opened.
+int platformWriteFileDurably(const std::string& path, const std::string& bytes);
 
 // The console window that the process had at entry: returns false when there is none.
 bool platformHasConsoleWindow();

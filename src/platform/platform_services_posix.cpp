@@ -50,10 +50,23 @@ void syncDirectoryOf(const std::string& path) {
     syncPath(directoryOf(path), O_RDONLY | O_DIRECTORY);
 }
 
-bool copyFileExclusive(const std::string& from, const std::string& to) {
+// The Windows read-only attribute, modelled by the owner's write permission.
+bool isReadOnlyFile(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           (info.st_mode & S_IWUSR) == 0;
+}
+
+// Copies under a scratch name and renames the flushed copy into place, so a copy
+// cut short never carries the final name. The copy keeps the source's mode, as
+// a Windows copy keeps the attributes.
+bool copyFileThroughScratch(const std::string& from, const std::string& to) {
     int in = open(from.c_str(), O_RDONLY);
     if (in < 0) return false;
-    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    struct stat info;
+    const std::string scratch = to + ".tmp";
+    unlink(scratch.c_str());
+    int out = fstat(in, &info) == 0 ? open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644) : -1;
     if (out < 0) {
         close(in);
         return false;
@@ -70,11 +83,16 @@ bool copyFileExclusive(const std::string& from, const std::string& to) {
             break;
         }
     }
-    if (ok) ok = fsync(out) == 0;
-    close(out);
+    if (ok) ok = fchmod(out, info.st_mode & 07777) == 0 && fsync(out) == 0;
+    if (close(out) != 0) ok = false;
     close(in);
-    if (!ok) unlink(to.c_str());
-    return ok;
+    ok = ok && !exists(to) && rename(scratch.c_str(), to.c_str()) == 0;
+    if (!ok) {
+        unlink(scratch.c_str());
+        return false;
+    }
+    syncDirectoryOf(to);
+    return true;
 }
 } // namespace
 
@@ -143,6 +161,8 @@ std::vector<ListedFile> platformListFiles(const std::string& pattern) {
         file.isHidden = name[0] == '.';
         file.isSystem = !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode);
         file.isReadOnly = (info.st_mode & S_IWUSR) == 0;
+        file.writeTime = static_cast<double>(info.st_mtim.tv_sec) +
+                         static_cast<double>(info.st_mtim.tv_nsec) * 1e-9;
         files.push_back(file);
     }
     closedir(listing);
@@ -150,7 +170,15 @@ std::vector<ListedFile> platformListFiles(const std::string& pattern) {
 }
 
 bool platformDeleteFile(const std::string& path) {
-    return unlink(path.c_str()) == 0;
+    return !isReadOnlyFile(path) && unlink(path.c_str()) == 0;
+}
+
+bool platformSetReadOnly(const std::string& path, bool readOnly) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const mode_t writable = S_IWUSR | S_IWGRP | S_IWOTH;
+    const mode_t mode = readOnly ? (info.st_mode & ~writable) : (info.st_mode | S_IWUSR);
+    return chmod(path.c_str(), mode & 07777) == 0;
 }
 
 bool platformRenameFile(const std::string& from, const std::string& to) {
@@ -161,7 +189,7 @@ bool platformRenameFile(const std::string& from, const std::string& to) {
 }
 
 bool platformReplaceFile(const std::string& from, const std::string& to) {
-    if (!platformIsRegularFile(from)) return false;
+    if (!platformIsRegularFile(from) || isReadOnlyFile(to)) return false;
     syncPath(from, O_RDONLY);
     if (rename(from.c_str(), to.c_str()) != 0) return false;
     syncDirectoryOf(to);
@@ -172,15 +200,16 @@ bool platformLinkOrCopyFile(const std::string& from, const std::string& to) {
     if (!platformIsRegularFile(from) || exists(to)) return false;
     if (link(from.c_str(), to.c_str()) == 0) return true;
     if (errno == EEXIST) return false;
-    return copyFileExclusive(from, to);
+    return copyFileThroughScratch(from, to);
 }
 
-bool platformWriteFileDurably(const std::string& path, const std::string& bytes) {
+int platformWriteFileDurably(const std::string& path, const std::string& bytes) {
+    if (isReadOnlyFile(path)) return -1;
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     bool ok = writeAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
-    return ok;
+    return ok ? 1 : 0;
 }
 
 bool platformHasConsoleWindow() {

@@ -12,6 +12,42 @@ bool isSeparator(char c) {
 bool exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+double secondsOf(const FILETIME& time) {
+    const ULONGLONG ticks =
+        (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return static_cast<double>(ticks) * 1e-7;
+}
+
+bool flushFile(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool ok = FlushFileBuffers(file) != 0;
+    return CloseHandle(file) != 0 && ok;
+}
+
+// Copies under a scratch name and renames the flushed copy into place, so a copy
+// cut short never carries the final name. A copy keeps the source's attributes,
+// so the copy is flushed before a read-only attribute is put back on it.
+bool copyFileThroughScratch(const std::string& from, const std::string& to) {
+    const std::string scratch = to + ".tmp";
+    SetFileAttributesA(scratch.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(scratch.c_str());
+    if (!CopyFileA(from.c_str(), scratch.c_str(), TRUE)) return false;
+    const DWORD attributes = GetFileAttributesA(scratch.c_str());
+    const bool readOnly =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (readOnly) SetFileAttributesA(scratch.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    bool ok = flushFile(scratch);
+    if (readOnly) SetFileAttributesA(scratch.c_str(), attributes);
+    ok = ok && MoveFileExA(scratch.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    if (!ok) {
+        SetFileAttributesA(scratch.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(scratch.c_str());
+    }
+    return ok;
+}
 } // namespace
 
 std::string platformExecutableDirectory() {
@@ -92,6 +128,7 @@ std::vector<ListedFile> platformListFiles(const std::string& pattern) {
         file.isHidden = (a & FILE_ATTRIBUTE_HIDDEN) != 0;
         file.isSystem = (a & FILE_ATTRIBUTE_SYSTEM) != 0;
         file.isReadOnly = (a & FILE_ATTRIBUTE_READONLY) != 0;
+        file.writeTime = secondsOf(found.ftLastWriteTime);
         files.push_back(file);
     } while (FindNextFileA(search, &found));
     FindClose(search);
@@ -100,6 +137,16 @@ std::vector<ListedFile> platformListFiles(const std::string& pattern) {
 
 bool platformDeleteFile(const std::string& path) {
     return DeleteFileA(path.c_str()) != 0;
+}
+
+bool platformSetReadOnly(const std::string& path, bool readOnly) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    DWORD wanted =
+        readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (wanted == 0) wanted = FILE_ATTRIBUTE_NORMAL;
+    return SetFileAttributesA(path.c_str(), wanted) != 0;
 }
 
 bool platformRenameFile(const std::string& from, const std::string& to) {
@@ -115,13 +162,13 @@ bool platformReplaceFile(const std::string& from, const std::string& to) {
 bool platformLinkOrCopyFile(const std::string& from, const std::string& to) {
     if (!platformIsRegularFile(from) || exists(to)) return false;
     if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr)) return true;
-    return CopyFileA(from.c_str(), to.c_str(), TRUE) != 0;
+    return copyFileThroughScratch(from, to);
 }
 
-bool platformWriteFileDurably(const std::string& path, const std::string& bytes) {
+int platformWriteFileDurably(const std::string& path, const std::string& bytes) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) return -1;
     bool ok = true;
     const char* data = bytes.data();
     size_t left = bytes.size();
@@ -137,7 +184,7 @@ bool platformWriteFileDurably(const std::string& path, const std::string& bytes)
     }
     if (ok && !FlushFileBuffers(file)) ok = false;
     if (!CloseHandle(file)) ok = false;
-    return ok;
+    return ok ? 1 : 0;
 }
 
 bool platformHasConsoleWindow() {

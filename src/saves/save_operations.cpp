@@ -76,6 +76,41 @@ bool loadSaveDocumentInto(const std::string& document, GameState& record) {
     return true;
 }
 
+namespace {
+// A backup may carry the read-only attribute of the document it was made from.
+bool removeBackup(const std::string& backup) {
+    platformSetReadOnly(backup, false);
+    return platformDeleteFile(backup);
+}
+
+// The name the old document is kept under. Once all 999 are taken, the backup
+// written longest ago makes room and its number is used again.
+std::string makeRoomForBackup(const std::string& path) {
+    int number = firstFreeBackupNumber(path);
+    if (number == 0) {
+        number = oldestBackupNumber(path);
+        if (number == 0 || !removeBackup(path + ".bak" + std::to_string(number))) return "";
+    }
+    return path + ".bak" + std::to_string(number);
+}
+
+// After a failed replacement the folder goes back to how it was: the document
+// in place, the backup made for this save gone.
+void undoBackup(const std::string& slot, const std::string& path, const std::string& backup,
+                bool readOnly) {
+    bool inPlace = platformIsRegularFile(path);
+    if (!inPlace) {
+        inPlace = platformLinkOrCopyFile(backup, path);
+        appendStartupLog(std::string("Restore after failed save rename: ") +
+                         (inPlace ? "0" : "-1"));
+    }
+    const bool removed = inPlace && removeBackup(backup);
+    if (readOnly && inPlace) platformSetReadOnly(path, true);
+    appendStartupLog("Save rename failed slot=" + slot + "; document kept, " +
+                     (removed ? std::string("new backup removed") : "new backup kept=" + backup));
+}
+} // namespace
+
 void saveSlot(const std::string& name) {
     const std::string slot = sanitizeSlotName(name);
     const std::string path = slotFilePath(slot);
@@ -85,49 +120,54 @@ void saveSlot(const std::string& name) {
     // that replaces the slot is the one that was verified.
     std::string document;
     writeSaveDocument(document);
-    if (!platformWriteFileDurably(temporary, document)) {
-        liveGame.statusLine =
-            (platformIsRegularFile(temporary) ? "SAVE FAILED (VERIFY): " : "SAVE FAILED (PATH): ") +
-            slot;
+    const int written = platformWriteFileDurably(temporary, document);
+    if (written < 0) {
+        liveGame.statusLine = "SAVE FAILED (PATH): " + slot;
         return;
     }
-    if (!verifySaveText(readWholeFile(temporary))) {
+    if (written == 0 || !verifySaveText(readWholeFile(temporary))) {
         liveGame.statusLine = "SAVE FAILED (VERIFY): " + slot;
+        return;
+    }
+
+    // Without a listed document nothing is replaced: a hidden file or a folder
+    // of that name makes the rename fail rather than vanish without a backup.
+    if (!saveFileExists(path)) {
+        if (platformRenameFile(temporary, path)) {
+            liveGame.statusLine = "SAVED: " + slot + ".json";
+            appendStartupLog("Save OK slot=" + slot + " path=" + path);
+        } else {
+            liveGame.statusLine = "SAVE FAILED (RENAME): " + slot;
+        }
         return;
     }
 
     // The backup is a second name for the old document, which stays in place
     // until one atomic replacement puts the new one there: whenever the process
     // stops, the slot holds a complete document.
-    std::string backup;
-    const bool existed = saveFileExists(path);
-    if (existed) {
-        const int number = firstFreeBackupNumber(path);
-        if (number == 0) {
-            liveGame.statusLine = "SAVE FAILED (BACKUPS): " + slot;
-            return;
-        }
-        backup = path + ".bak" + std::to_string(number);
-        if (!platformLinkOrCopyFile(path, backup)) {
-            liveGame.statusLine = "SAVE FAILED (BACKUP): " + slot;
-            return;
-        }
-    }
-    // Without a listed document nothing is replaced: a hidden file or a folder
-    // of that name makes the rename fail rather than vanish without a backup.
-    const bool placed =
-        existed ? platformReplaceFile(temporary, path) : platformRenameFile(temporary, path);
-    if (placed) {
-        liveGame.statusLine = "SAVED: " + slot + ".json";
-        appendStartupLog("Save OK slot=" + slot + " path=" + path);
+    const std::string backup = makeRoomForBackup(path);
+    if (backup.empty()) {
+        liveGame.statusLine = "SAVE FAILED (BACKUPS): " + slot;
         return;
     }
-    if (existed) {
-        const bool inPlace = platformIsRegularFile(path) || platformLinkOrCopyFile(backup, path);
-        appendStartupLog(std::string("Restore after failed save rename: ") +
-                         (inPlace ? "0" : "-1"));
+    if (!platformLinkOrCopyFile(path, backup)) {
+        liveGame.statusLine = "SAVE FAILED (BACKUP): " + slot;
+        return;
     }
-    liveGame.statusLine = "SAVE FAILED (RENAME): " + slot;
+    // A read-only document can be renamed but not replaced. Renamed aside it
+    // would keep its attribute under the backup name and leave the slot to the
+    // new, writable document; the same comes out here without leaving the slot
+    // empty. A hard link shares the attribute, so it is put back on the backup.
+    const bool readOnly = saveFileIsReadOnly(path);
+    if (readOnly) platformSetReadOnly(path, false);
+    if (!platformReplaceFile(temporary, path)) {
+        undoBackup(slot, path, backup, readOnly);
+        liveGame.statusLine = "SAVE FAILED (RENAME): " + slot;
+        return;
+    }
+    if (readOnly) platformSetReadOnly(backup, true);
+    liveGame.statusLine = "SAVED: " + slot + ".json";
+    appendStartupLog("Save OK slot=" + slot + " path=" + path);
 }
 
 void loadSlot(const std::string& name) {

@@ -23,6 +23,13 @@ std::string lowerCased(const std::string& text) {
     return result;
 }
 
+std::string upperCased(const std::string& text) {
+    std::string result = text;
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return result;
+}
+
 bool lowerJsonEnding(const std::string& text) {
     return text.size() >= 5 && lowerCased(text.substr(text.size() - 5)) == ".json";
 }
@@ -36,6 +43,14 @@ bool sortsBefore(const std::string& a, const std::string& b) {
         if (x != y) return x < y;
     }
     return la.size() < lb.size();
+}
+
+bool isWindowsDeviceName(const std::string& text) {
+    const std::string upper = upperCased(text);
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+    return upper.size() == 4 &&
+           (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
+           upper[3] >= '1' && upper[3] <= '9';
 }
 
 bool isListedPlainFile(const ListedFile& file) {
@@ -67,6 +82,14 @@ std::string sanitizeSlotName(const std::string& text) {
     name = name.substr(begin, end - begin);
     if (name.empty()) return "autosave";
     if (name.size() > SlotNameMaxLength) name.resize(SlotNameMaxLength);
+    // Windows opens a device for these names whatever follows the first dot, so
+    // the save would write to it; one "_" after the name makes it a file again.
+    const size_t dot = name.find('.');
+    const size_t head = dot == std::string::npos ? name.size() : dot;
+    if (isWindowsDeviceName(name.substr(0, head))) {
+        name = name.substr(0, head) + "_" + name.substr(head);
+        if (name.size() > SlotNameMaxLength) name.resize(SlotNameMaxLength);
+    }
     return name;
 }
 
@@ -118,9 +141,17 @@ bool saveFileExists(const std::string& path) {
     return false;
 }
 
-int firstFreeBackupNumber(const std::string& documentPath) {
-    // One listing serves all 999 numbers; names compare as the Windows file systems do.
-    bool taken[SaveBackupLimit + 1] = {};
+bool saveFileIsReadOnly(const std::string& path) {
+    for (const ListedFile& file : platformListFiles(path))
+        if (isListedPlainFile(file)) return file.isReadOnly;
+    return false;
+}
+
+namespace {
+// Which of the 999 backup names exist, with their write times, from one
+// listing; names compare as the Windows file systems do.
+void listBackups(const std::string& documentPath, bool (&taken)[SaveBackupLimit + 1],
+                 double (&writeTime)[SaveBackupLimit + 1]) {
     const std::string prefix = lowerCased(fileNameOf(documentPath)) + ".bak";
     for (const ListedFile& file : platformListFiles(documentPath + ".bak*")) {
         if (!isListedPlainFile(file)) continue;
@@ -131,9 +162,28 @@ int firstFreeBackupNumber(const std::string& documentPath) {
         int number = 0;
         for (char c : digits)
             number = (c >= '0' && c <= '9' && number >= 0) ? number * 10 + (c - '0') : -1;
-        if (number >= 1) taken[number] = true;
+        if (number < 1) continue;
+        taken[number] = true;
+        writeTime[number] = file.writeTime;
     }
+}
+} // namespace
+
+int firstFreeBackupNumber(const std::string& documentPath) {
+    bool taken[SaveBackupLimit + 1] = {};
+    double writeTime[SaveBackupLimit + 1] = {};
+    listBackups(documentPath, taken, writeTime);
     for (int n = 1; n <= SaveBackupLimit; ++n)
         if (!taken[n]) return n;
     return 0;
+}
+
+int oldestBackupNumber(const std::string& documentPath) {
+    bool taken[SaveBackupLimit + 1] = {};
+    double writeTime[SaveBackupLimit + 1] = {};
+    listBackups(documentPath, taken, writeTime);
+    int oldest = 0;
+    for (int n = 1; n <= SaveBackupLimit; ++n)
+        if (taken[n] && (oldest == 0 || writeTime[n] < writeTime[oldest])) oldest = n;
+    return oldest;
 }

@@ -29,6 +29,11 @@ void refreshSlotList();
 // True when the directory listing shows a plain file at the path: read-only
 // files count, hidden and system files and directories do not.
 bool saveFileExists(const std::string& path);
+// True when that listed plain file carries the read-only attribute.
+bool saveFileIsReadOnly(const std::string& path);
 // The lowest N from 1 to 999 for which "<document>.bakN" is not an existing
 // file; 0 when all are taken.
 int firstFreeBackupNumber(const std::string& documentPath);
+// The existing backup written longest ago (the lowest number among equals); 0
+// when there is none.
+int oldestBackupNumber(const std::string& documentPath);

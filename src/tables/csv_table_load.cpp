@@ -179,13 +179,16 @@ bool acceptHeader(CsvTableKind kind, const std::string& line) {
     return named || isDigitString(trimBlanks(csvField(line, 1)));
 }
 
-// The next line of content from pos, without its LF or CR LF ending.
+// The next line of content from pos, without its LF or CR LF ending. A CR
+// without an LF after it ends nothing, so it stays part of the line.
 bool nextLine(const std::string& content, size_t& pos, std::string& line) {
     if (pos >= content.size()) return false;
     size_t end = content.find('\n', pos);
-    if (end == std::string::npos) end = content.size();
     size_t stop = end;
-    if (stop > pos && content[stop - 1] == '\r') --stop;
+    if (end == std::string::npos)
+        stop = end = content.size();
+    else if (stop > pos && content[stop - 1] == '\r')
+        --stop;
     line.assign(content, pos, stop - pos);
     pos = end + 1;
     return true;

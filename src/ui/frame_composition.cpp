@@ -3,7 +3,7 @@
 #include "core/game_clock.h"
 #include "core/game_state.h"
 #include "graphics/graphics_commands.h"
-#include "saves/save_load_panel_draw.h"
+#include "ui/save_load_panel_draw.h"
 #include "ui/font_metrics.h"
 #include "ui/output_pane.h"
 #include "ui/style_sheet.h"

@@ -111,9 +111,20 @@ int32_t commandLineWindowChars() {
     return (screenLayout.entryWidth - 18) / 16 - 2;
 }
 
+namespace {
+// While a drag runs, the view it began in stays as long as it shows the caret,
+// so that every pointer position maps into the view that was on the screen.
+int32_t heldWindowStart(int32_t start, int32_t caret, int32_t chars) {
+    const int32_t held = liveGame.inputDragView;
+    if (liveGame.inputDragging && held >= 0 && caret >= held && caret - held <= chars) return held;
+    return start;
+}
+} // namespace
+
 int32_t commandLineWindowOffset() {
     const int32_t chars = commandLineWindowChars();
-    return liveGame.commandCaret > chars ? liveGame.commandCaret - chars : 0;
+    const int32_t caret = liveGame.commandCaret;
+    return heldWindowStart(caret > chars ? caret - chars : 0, caret, chars);
 }
 
 int32_t savePanelLeft() {
@@ -121,8 +132,14 @@ int32_t savePanelLeft() {
 }
 
 int32_t slotFieldWindowStart() {
-    return liveGame.slotCaret > SlotFieldVisibleChars ? liveGame.slotCaret - SlotFieldVisibleChars
-                                                      : 0;
+    const int32_t caret = liveGame.slotCaret;
+    return heldWindowStart(caret > SlotFieldVisibleChars ? caret - SlotFieldVisibleChars : 0, caret,
+                           SlotFieldVisibleChars);
+}
+
+int32_t activeFieldWindowStart() {
+    return liveGame.activeScreen == ScreenSaveLoadPanel ? slotFieldWindowStart()
+                                                        : commandLineWindowOffset();
 }
 
 bool isInInputField(int32_t x, int32_t y) {

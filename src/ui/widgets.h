@@ -25,5 +25,8 @@ int32_t commandLineWindowOffset();
 // The panel's left edge, and the first slot-name character shown.
 int32_t savePanelLeft();
 int32_t slotFieldWindowStart();
+// The first character shown of the active field (slot name or command line).
+// Both views follow the caret, but hold still while a drag in the field runs.
+int32_t activeFieldWindowStart();
 
 constexpr int32_t SlotFieldVisibleChars = 22;

@@ -2,6 +2,7 @@
 // final tally: all six treasures, then the kite jump from Gull's Leap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,57 @@ TEST_F(WalkthroughTest, WinsWithAllSixTreasures) {
     EXPECT_EQ(getVariable("GAMETALLY"), 6);
     EXPECT_EQ(getVariable("ESCAPED"), 1);
     EXPECT_EQ(liveGame.ended, 1);
+}
+
+// Texts that a puzzle step makes untrue; none may be shown once its step is done.
+struct StaleText {
+    const char* phrase;
+    const char* step;
+};
+
+const StaleText staleTexts[] = {
+    {"shut tight", "OPEN LOCKET"},
+    {"creaks oddly", "MOVE STRAW"},
+    {"smoky passage", "POUR BUCKET"},
+    {"down into smoke", "POUR BUCKET"},
+    {"something glints on the stack", "TAKE CROWN"},
+    {"A heap of old hay", "JUMP"},
+    {"far below is the heap of hay", "JUMP"},
+};
+
+// Back up the tower to jump into the hay once, then across to the bridge, to
+// see both places again after their steps.
+const char* const detour[] = {"CLIMB ROPE", "JUMP", "CLIMB ROPE", "LOOK", "CLIMB ROPE", "W", "N",
+                              "W",          "W",    "LOOK",       "E",    "E",          "S", "E"};
+
+TEST_F(WalkthroughTest, NoDescriptionIsUntrueAfterTheStepThatChangedIt) {
+    play("");
+    std::vector<std::string> done;
+    auto check = [&](const std::string& command) {
+        SCOPED_TRACE(command);
+        done.push_back(command);
+        std::vector<std::string> shown = play(command);
+        for (const char* look : {"LOOK", "INVENTORY"})
+            for (const std::string& line : play(look))
+                shown.push_back(line);
+        for (const StaleText& stale : staleTexts) {
+            if (std::find(done.begin(), done.end(), stale.step) == done.end()) continue;
+            EXPECT_FALSE(holds(shown, stale.phrase)) << stale.phrase << " after " << stale.step;
+        }
+    };
+    bool detoured = false;
+    for (const Step& step : winningGame) {
+        check(step.command);
+        ASSERT_EQ(liveGame.ended, 0);
+        if (!detoured && getVariable("CHARJUMP") == 2 && liveGame.itemRoom[8] == -1) {
+            detoured = true;
+            for (const char* command : detour)
+                check(command);
+            ASSERT_EQ(getVariable("CHARJUMP"), 2);
+        }
+    }
+    EXPECT_TRUE(detoured);
+    EXPECT_EQ(getVariable("CHARJUMP"), 29);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "tables/csv_dataset_load.h"
 #include "ui/output_pane.h"
 #include "ui/style_sheet.h"
+#include "ui/widgets.h"
 
 namespace {
 class Dispatcher : public testing::Test {
@@ -100,20 +101,162 @@ TEST_F(Dispatcher, QuitStillLetsTheRestOfThePassApply) {
     EXPECT_EQ(liveGame.commandLine, "n");
 }
 
-TEST_F(Dispatcher, ScrollingStopsAtBothEnds) {
-    const int lines = countWrappedOutputLines();
-    ASSERT_GT(lines, 2);
-    for (int i = 0; i < lines + 5; ++i)
-        pushInputAction(SCROLL_UP, 1, 0, 0);
-    processInputActions();
-    EXPECT_EQ(liveGame.bufferRoll, lines - 1);
-    for (int i = 0; i < lines + 5; ++i)
-        pushInputAction(SCROLL_DOWN, 1, 0, 0);
-    processInputActions();
-    EXPECT_EQ(liveGame.bufferRoll, 0);
-    pushInputAction(SCROLL_DOWN, 1, 0, 0);
-    EXPECT_FALSE(processInputActions());
+struct ScrollScreen {
+    const char* name;
+    ScreenKind screen;
+};
+
+class Scrolling : public Dispatcher, public testing::WithParamInterface<ScrollScreen> {
+  protected:
+    // 100 short lines, so that 100 wrapped lines fill the pane and more.
+    void SetUp() override {
+        Dispatcher::SetUp();
+        for (int id = 1; id < HelpTableSize; ++id)
+            liveGame.help[id] = id <= 100 ? "Line " + std::to_string(id) : "";
+        if (GetParam().screen == ScreenHelpSplash) {
+            enterHelpSplash();
+        } else {
+            clearTranscriptForPlay();
+            for (int i = 1; i <= 100; ++i)
+                appendTranscriptLine("Line " + std::to_string(i));
+        }
+        ASSERT_EQ(countWrappedOutputLines(), 100);
+    }
+    int32_t firstShown() { return firstVisibleOutputLine(countWrappedOutputLines()); }
+    // Presses the key n times; returns how many presses moved the view.
+    int press(InputActionCode code, int n) {
+        int moved = 0;
+        for (int i = 0; i < n; ++i) {
+            const int32_t before = firstShown();
+            pushInputAction(code, 1, 0, 0);
+            const bool redraw = processInputActions();
+            const bool changed = firstShown() != before;
+            EXPECT_EQ(redraw, changed) << "press " << i;
+            moved += changed;
+        }
+        return moved;
+    }
+};
+
+TEST_P(Scrolling, EveryStepThatCanMoveTheViewMovesItAndPageUpShowsEarlierText) {
+    const int32_t rows = screenLayout.textRows;
+    ASSERT_GT(rows, 2);
+    ASSERT_LT(rows, 100);
+    const int32_t bottom = 100 - rows; // the first line shown with the newest at the bottom
+    const int32_t start = GetParam().screen == ScreenHelpSplash ? 0 : bottom;
+    EXPECT_EQ(firstShown(), start);
+    if (GetParam().screen == ScreenHelpSplash) {
+        EXPECT_EQ(press(SCROLL_UP, 3), 0);
+        EXPECT_EQ(press(SCROLL_DOWN, 200), bottom);
+        EXPECT_EQ(firstShown(), bottom);
+        EXPECT_EQ(press(SCROLL_UP, 1), 1);
+        EXPECT_EQ(firstShown(), bottom - 1);
+    } else {
+        EXPECT_EQ(press(SCROLL_DOWN, 3), 0);
+        EXPECT_EQ(press(SCROLL_UP, 200), bottom);
+        EXPECT_EQ(firstShown(), 0);
+        EXPECT_EQ(press(SCROLL_DOWN, 1), 1);
+        EXPECT_EQ(firstShown(), 1);
+    }
 }
+
+TEST_P(Scrolling, APositionBeyondTheEndCountsAsTheEnd) {
+    liveGame.bufferRoll = 1000; // as a save may hold
+    const bool splash = GetParam().screen == ScreenHelpSplash;
+    EXPECT_EQ(press(splash ? SCROLL_UP : SCROLL_DOWN, 1), 1);
+    EXPECT_EQ(firstShown(), splash ? 100 - screenLayout.textRows - 1 : 1);
+    pushInputAction(OPEN_SAVE, 0, 0, 0);
+    pushInputAction(SCROLL_UP, 1, 0, 0);
+    pushInputAction(SCROLL_DOWN, 1, 0, 0);
+    const int32_t roll = liveGame.bufferRoll;
+    processInputActions();
+    EXPECT_EQ(liveGame.bufferRoll, roll); // the panel keeps the view still
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Scrolling,
+                         testing::Values(ScrollScreen{"Play", ScreenGame},
+                                         ScrollScreen{"HelpSplash", ScreenHelpSplash}),
+                         [](const testing::TestParamInfo<ScrollScreen>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A field scrolled sideways: the press must land in the view on the screen, and
+// the release in that same view, however the new caret would scroll it.
+struct ScrolledField {
+    const char* name;
+    bool onPanel;
+    int32_t length;
+};
+
+class ScrolledFieldPointer : public Dispatcher, public testing::WithParamInterface<ScrolledField> {
+  protected:
+    void SetUp() override {
+        Dispatcher::SetUp();
+        if (GetParam().onPanel) {
+            pushInputAction(OPEN_SAVE, 0, 0, 0);
+            processInputActions();
+            liveGame.slotField.clear();
+            liveGame.slotCaret = 0;
+        }
+        for (int32_t i = 0; i < GetParam().length; ++i)
+            pushInputAction(TEXT, 'a' + i % 26, 0, 0);
+        processInputActions();
+    }
+    const std::string& field() const {
+        return GetParam().onPanel ? liveGame.slotField : liveGame.commandLine;
+    }
+    int32_t caret() const {
+        return GetParam().onPanel ? liveGame.slotCaret : liveGame.commandCaret;
+    }
+    // A point in the field, some way into its text.
+    int32_t xAt(int32_t pixels) const {
+        return (GetParam().onPanel ? savePanelLeft() + 24 : screenLayout.screenX + 9) + pixels;
+    }
+    int32_t yIn() const { return GetParam().onPanel ? 280 : screenLayout.entryY + 10; }
+};
+
+TEST_P(ScrolledFieldPointer, AClickThatDoesNotMovePlacesTheCaretAndSelectsNothing) {
+    ASSERT_EQ(caret(), GetParam().length);
+    const int32_t x = xAt(100);
+    const int32_t expected = getInputCaretAt(x, yIn());
+    ASSERT_GT(expected, 0);
+    pushInputAction(CLICK, 1, x, yIn());
+    pushInputAction(DRAG_END, 1, x, yIn());
+    processInputActions();
+    EXPECT_EQ(caret(), expected);
+    EXPECT_EQ(liveGame.inputAnchor, expected);
+    EXPECT_EQ(liveGame.inputEnd, expected);
+    pushInputAction(TEXT, 'X', 0, 0);
+    processInputActions();
+    EXPECT_EQ(static_cast<int32_t>(field().size()), GetParam().length + 1);
+    EXPECT_EQ(field()[expected], 'X');
+}
+
+TEST_P(ScrolledFieldPointer, ADragSelectsWhatThePointerPassedOver) {
+    const int32_t from = xAt(60), to = xAt(200);
+    const int32_t start = getInputCaretAt(from, yIn()), end = getInputCaretAt(to, yIn());
+    ASSERT_LT(start, end);
+    const int32_t view = activeFieldWindowStart();
+    ASSERT_GT(view, 0);
+    pushInputAction(CLICK, 1, from, yIn());
+    processInputActions();
+    EXPECT_EQ(activeFieldWindowStart(), view); // the view holds while the drag runs
+    pushInputAction(POINTER, 0, xAt(130), yIn());
+    pushInputAction(POINTER, 0, to, yIn());
+    pushInputAction(DRAG_END, 1, to, yIn());
+    processInputActions();
+    EXPECT_EQ(liveGame.inputAnchor, start);
+    EXPECT_EQ(liveGame.inputEnd, end);
+    EXPECT_EQ(caret(), end);
+    EXPECT_EQ(liveGame.inputDragging, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ScrolledFieldPointer,
+                         testing::Values(ScrolledField{"CommandLine", false, 60},
+                                         ScrolledField{"SlotName", true, 40}),
+                         [](const testing::TestParamInfo<ScrolledField>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Dispatcher, PanelKeysAndToggle) {
     pushInputAction(TOGGLE_GLYPH, 0, 0, 0);

@@ -73,6 +73,15 @@ TEST_F(FramebufferPolling, NavigationKeysCarryTheShiftSeenAsAnEvent) {
     EXPECT_EQ(queued(), "15:0 17:1 16:0");
 }
 
+TEST_F(FramebufferPolling, AnUnboundNavigationKeyNeverTypesItsCharacter) {
+    inputBindings.extTable[71] = NOP;
+    recordFramebufferKey(WindowKeyPress, 71, '7'); // keypad 7 with Num Lock
+    recordFramebufferKey(WindowKeyRepeat, 71, '7');
+    recordFramebufferKey(WindowKeyPress, 8, '7'); // the 7 of the top row still types
+    poll();
+    EXPECT_EQ(queued(), "1:55");
+}
+
 TEST_F(FramebufferPolling, CtrlChordsDispatchOnceAndOtherLettersAreIgnored) {
     recordFramebufferKey(WindowKeyPress, 29, 0);
     recordFramebufferKey(WindowKeyPress, 31, 19); // Ctrl+S: not a chord

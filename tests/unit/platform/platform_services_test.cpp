@@ -73,16 +73,48 @@ TEST(PlatformServices, LinkOrCopyKeepsTheSourceAndRefusesAnExistingName) {
     EXPECT_FALSE(platformLinkOrCopyFile(dir / "missing", dir / "other"));
 }
 
+TEST(PlatformServices, ReadOnlyFilesAreRenamedButNotWrittenReplacedOrDeleted) {
+    TempDirectory dir;
+    writeTestFile(dir / "locked", "old");
+    writeTestFile(dir / "new", "new");
+    ASSERT_TRUE(platformSetReadOnly(dir / "locked", true));
+    EXPECT_TRUE(platformListFiles(dir / "locked").at(0).isReadOnly);
+    EXPECT_EQ(platformWriteFileDurably(dir / "locked", "x"), -1);
+    EXPECT_FALSE(platformReplaceFile(dir / "new", dir / "locked"));
+    EXPECT_FALSE(platformDeleteFile(dir / "locked"));
+    EXPECT_EQ(readTestFile(dir / "locked"), "old");
+    EXPECT_TRUE(platformLinkOrCopyFile(dir / "locked", dir / "copy"));
+    EXPECT_TRUE(platformListFiles(dir / "copy").at(0).isReadOnly);
+    EXPECT_TRUE(platformRenameFile(dir / "locked", dir / "moved"));
+    ASSERT_TRUE(platformSetReadOnly(dir / "moved", false));
+    EXPECT_TRUE(platformReplaceFile(dir / "new", dir / "moved"));
+    EXPECT_EQ(readTestFile(dir / "moved"), "new");
+    EXPECT_FALSE(platformSetReadOnly(dir / "missing", true));
+}
+
+TEST(PlatformServices, ListingGivesTheWriteTimes) {
+    TempDirectory dir;
+    writeTestFile(dir / "a", "1");
+    writeTestFile(dir / "b", "2");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(dir / "a", now - std::chrono::hours(2));
+    std::filesystem::last_write_time(dir / "b", now - std::chrono::hours(1));
+    auto files = platformListFiles(dir / "*");
+    ASSERT_EQ(files.size(), 2u);
+    if (files[0].name != "a") std::swap(files[0], files[1]);
+    EXPECT_NEAR(files[1].writeTime - files[0].writeTime, 3600.0, 0.01);
+}
+
 TEST(PlatformServices, FileBasicsAndDurableWrite) {
     TempDirectory dir;
     EXPECT_TRUE(platformMakeDirectory(dir / "save"));
     EXPECT_FALSE(platformMakeDirectory(dir / "save"));
     EXPECT_FALSE(platformIsRegularFile(dir / "save"));
     const std::string bytes("a\0b\r\n", 5);
-    EXPECT_TRUE(platformWriteFileDurably(dir / "save/x", bytes));
-    EXPECT_TRUE(platformWriteFileDurably(dir / "save/x", bytes)); // truncates
+    EXPECT_EQ(platformWriteFileDurably(dir / "save/x", bytes), 1);
+    EXPECT_EQ(platformWriteFileDurably(dir / "save/x", bytes), 1); // truncates
     EXPECT_EQ(readTestFile(dir / "save/x"), bytes);
-    EXPECT_FALSE(platformWriteFileDurably(dir / "nope/x", bytes));
+    EXPECT_EQ(platformWriteFileDurably(dir / "nope/x", bytes), -1);
     EXPECT_TRUE(platformDeleteFile(dir / "save/x"));
     EXPECT_FALSE(platformDeleteFile(dir / "save/x"));
     EXPECT_FALSE(platformHasConsoleWindow());

@@ -1,6 +1,7 @@
 #include "saves/save_operations.h"
 
 #include "core/game_clock.h"
+#include "platform/platform_services.h"
 #include "saves/save_document_reader.h"
 #include "saves/save_document_writer.h"
 #include "tables/csv_dataset_load.h"
@@ -11,6 +12,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -158,18 +160,89 @@ TEST_F(SaveAndLoad, EverySaveOverADocumentAddsTheLowestFreeBackup) {
     EXPECT_NE(readFile(path("s.json")).find("\"turns\":13,"), std::string::npos);
 }
 
-TEST_F(SaveAndLoad, With999BackupsTheSaveFailsAndTheDocumentStays) {
+void writeBackups(const std::string& document, const std::string& bytes) {
+    const auto dayAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    for (int n = 1; n <= SaveBackupLimit; ++n) {
+        const std::string backup = document + ".bak" + std::to_string(n);
+        writeFile(backup, bytes);
+        std::filesystem::last_write_time(backup, dayAgo);
+    }
+}
+
+int backupCount(const std::string& folder) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        count += entry.path().filename().string().find(".json.bak") != std::string::npos;
+    return count;
+}
+
+TEST_F(SaveAndLoad, With999BackupsTheOldestMakesRoomForTheNext) {
+    saveSlot("full");
+    writeBackups(path("full.json"), "x");
+    std::filesystem::last_write_time(path("full.json.bak500"),
+                                     std::filesystem::file_time_type::clock::now() -
+                                         std::chrono::hours(48));
+    std::string documents[3] = {readFile(path("full.json"))};
+    for (int i = 1; i <= 2; ++i) {
+        liveGame.turns = 5 + i;
+        saveSlot("full");
+        EXPECT_EQ(liveGame.statusLine, "SAVED: full.json");
+        documents[i] = readFile(path("full.json"));
+    }
+    EXPECT_NE(documents[2].find("\"turns\":7,"), std::string::npos);
+    // The oldest first, then the lowest number among backups written at once.
+    EXPECT_EQ(readFile(path("full.json.bak500")), documents[0]);
+    EXPECT_EQ(readFile(path("full.json.bak1")), documents[1]);
+    EXPECT_EQ(readFile(path("full.json.bak2")), "x");
+    EXPECT_EQ(readFile(path("full.json.bak999")), "x");
+    EXPECT_EQ(backupCount(folder), SaveBackupLimit);
+    std::filesystem::remove(path("full.json.bak3"));
+    liveGame.turns = 8;
+    saveSlot("full");
+    EXPECT_EQ(readFile(path("full.json.bak3")), documents[2]); // a free number still comes first
+}
+
+TEST_F(SaveAndLoad, With999BackupsAndTheOldestStuckTheSaveFailsAndTheDocumentStays) {
     saveSlot("full");
     const std::string old = readFile(path("full.json"));
-    for (int n = 1; n <= 999; ++n)
-        writeFile(path("full.json.bak" + std::to_string(n)), "x");
+    writeBackups(path("full.json"), "x");
+    ImmutableWhileInScope lock(path("full.json.bak1"));
+    if (!lock.set) GTEST_SKIP() << "the file system cannot mark files immutable here";
     liveGame.turns = 5;
     saveSlot("full");
     EXPECT_EQ(liveGame.statusLine, "SAVE FAILED (BACKUPS): full");
     EXPECT_EQ(readFile(path("full.json")), old);
     EXPECT_NE(readFile(path("full.json.tmp")).find("\"turns\":5,"), std::string::npos);
-    EXPECT_EQ(log().find("Save OK slot=full path=" + path("full.json") + "\r\n"),
-              log().rfind("Save OK slot=full path=" + path("full.json") + "\r\n"));
+    EXPECT_EQ(backupCount(folder), SaveBackupLimit);
+}
+
+TEST_F(SaveAndLoad, AReadOnlyDocumentIsReplacedAndItsBackupStaysReadOnly) {
+    saveSlot("ro");
+    const std::string old = readFile(path("ro.json"));
+    ASSERT_TRUE(platformSetReadOnly(path("ro.json"), true));
+    liveGame.turns = 31;
+    saveSlot("ro");
+    EXPECT_EQ(liveGame.statusLine, "SAVED: ro.json");
+    EXPECT_NE(readFile(path("ro.json")).find("\"turns\":31,"), std::string::npos);
+    EXPECT_EQ(readFile(path("ro.json.bak1")), old);
+    EXPECT_FALSE(saveFileIsReadOnly(path("ro.json")));
+    EXPECT_TRUE(saveFileIsReadOnly(path("ro.json.bak1")));
+    EXPECT_FALSE(exists(path("ro.json.tmp")));
+}
+
+TEST_F(SaveAndLoad, ATemporaryFileThatCannotBeOpenedFailsAtThePath) {
+    writeFile(path("stuck.json.tmp"), "left from before");
+    ImmutableWhileInScope lock(path("stuck.json.tmp"));
+    if (!lock.set) GTEST_SKIP() << "the file system cannot mark files immutable here";
+    saveSlot("stuck");
+    EXPECT_EQ(liveGame.statusLine, "SAVE FAILED (PATH): stuck");
+    EXPECT_FALSE(exists(path("stuck.json")));
+}
+
+TEST_F(SaveAndLoad, AWindowsDeviceNameSavesToAFile) {
+    saveSlot("Con");
+    EXPECT_EQ(liveGame.statusLine, "SAVED: Con_.json");
+    EXPECT_TRUE(exists(path("Con_.json")));
 }
 
 TEST_F(SaveAndLoad, FailuresBeforeTheReplacementLeaveTheDocumentAsItWas) {
@@ -218,9 +291,12 @@ TEST_F(SaveAndLoad, AFailedReplacementKeepsTheOldDocumentInPlace) {
     liveGame.turns = 9;
     saveSlot("locked");
     EXPECT_EQ(liveGame.statusLine, "SAVE FAILED (RENAME): locked");
-    EXPECT_NE(log().find(" Restore after failed save rename: 0\r\n"), std::string::npos);
+    // Nothing was renamed back, and the backup made for this save is gone again.
+    EXPECT_NE(log().find(" Save rename failed slot=locked; document kept, new backup removed\r\n"),
+              std::string::npos);
+    EXPECT_EQ(log().find("Restore after failed save rename"), std::string::npos);
     EXPECT_EQ(readFile(path("locked.json")), old);
-    EXPECT_EQ(readFile(path("locked.json.bak1")), old);
+    EXPECT_EQ(backupCount(folder), 0);
 }
 
 struct RefusedLoad {

@@ -34,8 +34,26 @@ INSTANTIATE_TEST_SUITE_P(
                       SanitizeCase{dotAt64, std::string(63, 'a') + "."},
                       SanitizeCase{"Keep-This_1.2", "Keep-This_1.2"}));
 
+// Names that Windows opens as devices, in any letter case and with anything
+// after the first dot, get a "_" after the device part; their neighbours do not.
+const std::string deviceAt64 = "con." + std::string(60, 'z');
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowsDevices, SanitizeSlotName,
+    ::testing::Values(SanitizeCase{"CON", "CON_"}, SanitizeCase{"prn", "prn_"},
+                      SanitizeCase{"Aux", "Aux_"}, SanitizeCase{"nul.json", "nul_"},
+                      SanitizeCase{"NUL.txt", "NUL_.txt"}, SanitizeCase{"com1", "com1_"},
+                      SanitizeCase{"COM9.a.b", "COM9_.a.b"}, SanitizeCase{"LPT1", "LPT1_"},
+                      SanitizeCase{"lpt9.", "lpt9_"}, SanitizeCase{"  _aux-  ", "aux_"},
+                      SanitizeCase{deviceAt64, "con_." + std::string(59, 'z')},
+                      SanitizeCase{"CON_", "CON_"}, SanitizeCase{"COM0", "COM0"},
+                      SanitizeCase{"LPT10", "LPT10"}, SanitizeCase{"COM", "COM"},
+                      SanitizeCase{"CONSOLE", "CONSOLE"}, SanitizeCase{"x.con", "x.con"},
+                      SanitizeCase{"nul_x", "nul_x"}, SanitizeCase{"a.nul", "a.nul"}));
+
 TEST(SanitizeSlotNameAgain, IsStableButForTheTwoKnownCases) {
-    for (const std::string& name : {std::string("My_Save"), std::string("a-b.c"), seventy})
+    for (const std::string& name : {std::string("My_Save"), std::string("a-b.c"), seventy,
+                                    std::string("CON"), std::string("lpt3.x"), deviceAt64})
         EXPECT_EQ(sanitizeSlotName(sanitizeSlotName(name)), sanitizeSlotName(name));
     EXPECT_EQ(sanitizeSlotName(sanitizeSlotName("a.json.json")), "a");
     EXPECT_EQ(sanitizeSlotName(sanitizeSlotName(dotAt64)), std::string(63, 'a'));
@@ -54,8 +72,8 @@ TEST_F(SlotListing, ListsValidSlotsSortedByLowerCasedBytes) {
 }
 
 TEST_F(SlotListing, LeavesOutFilesThatAreNotValidSlots) {
-    for (const char* name :
-         {"_x.json", ".json", "a.json.tmp", "a.json.bak3", ".c.json", "with space.json", "ok.txt"})
+    for (const char* name : {"_x.json", ".json", "a.json.tmp", "a.json.bak3", ".c.json",
+                             "with space.json", "ok.txt", "con.json"})
         writeFile(path(name), "{}");
     std::filesystem::create_directory(path("b.json"));
     writeFile(path("kept.json"), "{}");

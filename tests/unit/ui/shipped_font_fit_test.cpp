@@ -2,7 +2,7 @@
 // label is drawn whole with room to spare, and every context-menu label stays
 // clear of its shortcut. The boxes are read back from what the drawing code
 // queues, so a changed layout or a changed font is caught alike.
-#include "saves/save_load_panel_draw.h"
+#include "ui/save_load_panel_draw.h"
 #include "saves/save_slots.h"
 #include "tables/csv_dataset_load.h"
 #include "tables/csv_table_load.h"

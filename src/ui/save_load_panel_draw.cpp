@@ -1,4 +1,4 @@
-#include "saves/save_load_panel_draw.h"
+#include "ui/save_load_panel_draw.h"
 
 #include "core/game_clock.h"
 #include "core/game_state.h"

@@ -1,4 +1,4 @@
-#include "saves/save_load_panel_draw.h"
+#include "ui/save_load_panel_draw.h"
 
 #include "../ui/ui_test_support.h"
 #include "saves/save_slots.h"

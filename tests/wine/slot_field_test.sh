@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The slot-name field of the x86-64 quorvex-software.exe under Wine, with the
+# real keyboard and mouse: a click in a name that has scrolled sideways places
+# the caret and selects nothing, and a name that Windows keeps for a device
+# (CON) is saved to a file of its own.
+# ctest-timeout: 180
+source "$(dirname "$0")/lib.sh"
+wine_setup
+
+panel_width=$(awk -F'|' '$1 == "METRIC" && $2 == "PANEL_WIDTH" {print $3}' \
+    "$QUORVEX_REPO_ROOT/style/native-css.mcode" | tr -d '\r')
+[ -n "$panel_width" ] || fail "no PANEL_WIDTH in the shipped style"
+left=$(((960 - panel_width) / 2))
+button_y=580
+save_x=$((left + 54))
+close_x=$((left + 388))
+slot_field_y=285
+
+run=$(stage_run_dir slot_field assets)
+start_program "$run" quorvex-software.exe
+wid=$(wait_window "Quorvex / Software" 60)
+wait_log_line "$run" "Initial frame rendered successfully" 30
+save_dir=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')
+press "$wid" Return
+wait_log_line "$run" "Enter accepted: splash -> gameplay" 10
+
+# A 40-character name shows only its last 22 characters; a click some way into
+# them, held as a player holds it, then X typed: the name grows by the X alone.
+name=abcdefghijabcdefghijabcdefghijabcdefghij
+press "$wid" Tab
+press "$wid" ctrl+a
+xdotool type --delay 30 "$name"
+click "$wid" $((left + 24 + 100)) "$slot_field_y"
+press "$wid" X
+click "$wid" "$save_x" "$button_y"
+saved=""
+for i in $(seq 1 100); do
+    saved=$(log_messages "$run" | sed -n 's/^Save OK slot=\([^ ]*\) path=.*$/\1/p' | tail -n 1)
+    [ -n "$saved" ] && break
+    sleep 0.1
+done
+[ -n "$saved" ] || fail "the log shows no save within 10 s"
+expect_eq "length of the saved name" "${#saved}" $((${#name} + 1))
+expect_eq "the saved name without its X" "${saved/X/}" "$name"
+[ -f "$run/save/$saved.json" ] || fail "no save document for the slot $saved"
+
+# CON is a device on Windows: the slot is saved as CON_ instead.
+press "$wid" ctrl+a
+xdotool type --delay 30 CON
+click "$wid" "$save_x" "$button_y"
+wait_log_line "$run" "Save OK slot=CON_ path=$save_dir/CON_.json" 10
+[ -f "$run/save/CON_.json" ] || fail "no save document CON_.json"
+click "$wid" "$close_x" "$button_y"
+
+close_window "$wid"
+wait_program 30
+expect_eq "exit code after a close request" "$APP_RC" 0
+echo "slot_field_test: passed"
