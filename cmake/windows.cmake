@@ -52,4 +52,7 @@ if(TARGET quorvex_opengl_backend)
   target_link_libraries(draw_opcode_frame PRIVATE
                         "$<LINK_GROUP:RESCAN,quorvex_opengl_backend,quorvex_sdl_layer,quorvex_shared>"
                         ${WINDOWS_LINK})
+  # Kept out of the folder of the programs, which the README says to ship whole.
+  set_target_properties(draw_opcode_frame PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                        ${CMAKE_BINARY_DIR}/test-tools)
 endif()
