@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A player at the x86-64 quorvex-software.exe under Wine, with the real
-# keyboard, mouse and X clipboard: start play, type commands, recall one,
-# copy output text out and paste text in (chord and context menu), work the
-# Save / Load panel's buttons, and quit through the window's close request.
+# A player at a program under Wine (the x86-64 quorvex-software.exe unless
+# told otherwise), with the real keyboard, mouse and X clipboard: start play,
+# type commands, recall one, copy output text out and paste text in (chord and
+# context menu), work the Save / Load panel's buttons, and quit through the
+# window's close request.
 # ctest-timeout: 240
 source "$(dirname "$0")/lib.sh"
 wine_setup
@@ -26,8 +27,8 @@ row0_y=33     # the first text row of the output pane
 
 run=$(stage_run_dir play assets)
 saves="$run/save"
-start_program "$run" quorvex-software.exe
-wid=$(wait_window "Quorvex / Software" 60)
+start_program "$run" "$PROGRAM"
+wid=$(wait_window "$PROGRAM_TITLE" 60)
 wait_log_line "$run" "Initial frame rendered successfully" 30
 
 # The save folder as the program names it in its log lines.

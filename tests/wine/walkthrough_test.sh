@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The winning game typed into the x86-64 quorvex-software.exe under Wine, from
-# the help splash to the final tally, which the saved transcript must hold.
+# The winning game typed into a program under Wine (the x86-64
+# quorvex-software.exe unless told otherwise), from the help splash to the
+# final tally, which the saved transcript must hold.
 # The route is the one the native walkthrough test plays on the same data.
 # ctest-timeout: 240
 source "$(dirname "$0")/lib.sh"
@@ -14,8 +15,8 @@ mapfile -t route < <(sed -n 's/^ *{"\([A-Z][A-Z ]*\)", [0-9]*, [0-9]*},.*$/\1/p'
 route+=(JUMP)
 
 run=$(stage_run_dir walkthrough assets)
-start_program "$run" quorvex-software.exe
-wid=$(wait_window "Quorvex / Software" 60)
+start_program "$run" "$PROGRAM"
+wid=$(wait_window "$PROGRAM_TITLE" 60)
 wait_log_line "$run" "Initial frame rendered successfully" 30
 press "$wid" Return
 wait_log_line "$run" "Enter accepted: splash -> gameplay" 10
