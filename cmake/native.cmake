@@ -97,7 +97,7 @@ function(add_wine_tests prefix build loader program title labels)
 endfunction()
 
 # The scripts written for the shipped i686 programs alone.
-set(WINE32_SCRIPTS "")
+set(WINE32_SCRIPTS shipped_program_test unavailable_backend_test)
 
 # Every other script runs against the x86-64 quorvex-software.exe.
 set(QUORVEX_WIN64_BUILD "" CACHE PATH "Folder of the x86-64 Windows build")
@@ -113,4 +113,19 @@ if(QUORVEX_WIN64_BUILD)
   endforeach()
   add_wine_tests(wine ${QUORVEX_WIN64_BUILD} /usr/lib/wine/wine64 quorvex-software.exe
                  "Quorvex / Software" wine ${names})
+endif()
+
+# The shipped i686 programs, each from a folder laid out as a Windows user
+# copies it. Their Wine runs under qemu's emulation of 32-bit x86, which
+# scripts/setup registers; where it cannot, the tests are skipped with the reason.
+set(QUORVEX_WIN32_BUILD "" CACHE PATH "Folder of the i686 Windows build")
+if(QUORVEX_WIN32_BUILD)
+  set(wine32 /usr/lib/wine/wine)
+  add_wine_tests(wine32.software ${QUORVEX_WIN32_BUILD} ${wine32} quorvex-software.exe
+                 "Quorvex / Software" "wine;wine32" shipped_program_test)
+  # Until their presentation is built, these two stop at start-up with fault 14.
+  add_wine_tests(wine32.opengl ${QUORVEX_WIN32_BUILD} ${wine32} quorvex-opengl.exe
+                 "Quorvex / OpenGL" "wine;wine32" unavailable_backend_test)
+  add_wine_tests(wine32.d3d11 ${QUORVEX_WIN32_BUILD} ${wine32} quorvex-d3d11.exe
+                 "Quorvex / D3D11" "wine;wine32" unavailable_backend_test)
 endif()

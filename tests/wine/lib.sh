@@ -373,6 +373,9 @@ log_messages() { # dir holding Quorvex-Startup.log
 #                                      $WORK/splash-caret-{on,off}.ppm
 #   expect_first_frame_log DIR         the whole start-up log of a run of
 #                                      $PROGRAM in DIR up to its first frame
+#   expect_startup_to_backend DIR      sets EXPECTED to that log's lines up to
+#                                      the backend's name
+#   expect_log_lines DIR               the log in DIR is EXPECTED
 #   expect_splash WID                  the window shows a composed splash frame
 #                                      pixel for pixel; prints the caret phases
 #                                      seen ("on", "off")
@@ -384,11 +387,12 @@ compose_splash() {
         fail "the native frame composer failed: $(cat "$WORK/composer.out")"
 }
 
-expect_first_frame_log() { # dir
-    local msgs win i got want
-    msgs=$(log_messages "$1")
+# EXPECTED: the start-up log of a run of $PROGRAM in DIR with the shipped
+# data, up to the backend's name; a test adds the lines that follow.
+expect_startup_to_backend() { # dir
+    local win kind
     win="Z:$(tr / '\\' <<<"$1")"
-    local expected=(
+    EXPECTED=(
         "---- Quorvex v1 r47 startup ----"
         "cwd=$win"
         "exeDir=$win"
@@ -398,23 +402,24 @@ expect_first_frame_log() { # dir
         "csvDirectory=./data/csv"
     )
     for kind in PATH SYMB FONT HELP TEXT FLAG ROOM VERB NOUN ITEM; do
-        expected+=("CSV OK $kind: # rows file=./data/csv/$kind.CSV")
+        EXPECTED+=("CSV OK $kind: # rows file=./data/csv/$kind.CSV")
     done
-    expected+=(
+    EXPECTED+=(
         "CSV dataset ready: 10 tables validated"
         "Action microcode compiled"
         "CSS microcode compiled"
         "backend requested=$BACKEND_NAME"
-        "ostra graphics opened successfully"
-        "Input microcode compiled"
-        "localSaveDirectory=$win\\save"
-        "Help splash state initialized; awaiting Enter"
-        "Initial frame rendered successfully"
     )
-    expect_eq "start-up line count" "$(wc -l <<<"$msgs")" "${#expected[@]}"
-    for i in "${!expected[@]}"; do
+}
+
+# The start-up log in DIR is EXPECTED, line for line.
+expect_log_lines() { # dir
+    local msgs i got want
+    msgs=$(log_messages "$1")
+    expect_eq "start-up line count" "$(wc -l <<<"$msgs")" "${#EXPECTED[@]}"
+    for i in "${!EXPECTED[@]}"; do
         got=$(line_of $((i + 1)) "$msgs")
-        want=${expected[$i]}
+        want=${EXPECTED[$i]}
         case $want in
         cwd=* | exeDir=* | launchCommand=* | localSaveDirectory=*)
             # Wine may report a path in either letter case and with either separator.
@@ -425,6 +430,18 @@ expect_first_frame_log() { # dir
         esac
         expect_eq "start-up line $((i + 1))" "$got" "$want"
     done
+}
+
+expect_first_frame_log() { # dir
+    expect_startup_to_backend "$1"
+    EXPECTED+=(
+        "ostra graphics opened successfully"
+        "Input microcode compiled"
+        "localSaveDirectory=Z:$(tr / '\\' <<<"$1")\\save"
+        "Help splash state initialized; awaiting Enter"
+        "Initial frame rendered successfully"
+    )
+    expect_log_lines "$1"
 }
 
 # The caret blinks with the clock, so a screenshot shows one of two frames.
@@ -460,6 +477,10 @@ expect_splash() { # wid
 #   type_line WID TEXT                 types TEXT, then Enter
 #   press WID KEY...                   xdotool key names, one after another
 #   set_clipboard TEXT                 puts TEXT on the X clipboard for Wine
+#   style_value KIND NAME              a COLOR or METRIC of the shipped style
+#   wait_colors WID SECS WHAT X Y RRGGBB...
+#                                      waits until the window shows each colour
+#                                      at its pixel
 # Keys go through the X test extension to the focused window, as real key
 # presses do; sent events (xdotool --window) would be marked synthetic.
 
@@ -507,12 +528,40 @@ pixel_difference() { # a, b
     compare -metric AE "$1" "$2" null: 2>&1 >/dev/null || true
 }
 
+style_value() { # kind, name
+    local v
+    v=$(awk -F'|' -v k="$1" -v n="$2" '$1 == k && $2 == n {print $3}' \
+        "$QUORVEX_REPO_ROOT/style/native-css.mcode" | tr -d '\r')
+    [ -n "$v" ] || fail "no $1 $2 in the shipped style"
+    printf '%s\n' "$v"
+}
+
+wait_colors() { # wid, seconds, what, then x, y, RRGGBB for each pixel
+    local wid=$1 secs=$2 what=$3 i got="" want=""
+    shift 3
+    local spec="" args=("$@")
+    for ((i = 0; i < ${#args[@]}; i += 3)); do
+        spec="$spec%[hex:p{${args[i]},${args[i + 1]}}] "
+        want="$want${args[i + 2]^^} "
+    done
+    for i in $(seq 1 "$secs"); do
+        screenshot "$wid" "$WORK/colors.png"
+        got=$(convert "$WORK/colors.png" -format "$spec" info:) || fail "cannot read pixels of $WORK/colors.png"
+        [ "$got" = "$want" ] && return 0
+        sleep 1
+    done
+    fail "$what: the window did not show $want within $secs s (it showed $got)"
+}
+
 # The program reads the mouse once a loop pass, so a press and its release are
-# held apart for longer than a pass; a quicker click would never be seen.
+# held apart for longer than a pass; a quicker click would never be seen. An
+# emulated program's passes are slower.
+HOLD=0.1
+[ "$SLOW" = 1 ] && HOLD=0.5
 click() { # wid, x, y, [button]
-    xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 mousedown "${4:-1}" sleep 0.1 \
+    xdotool mousemove --window "$1" "$2" "$3" sleep "$HOLD" mousedown "${4:-1}" sleep "$HOLD" \
         mouseup "${4:-1}" || fail "could not click at ($2, $3)"
-    sleep 0.1
+    sleep "$HOLD"
 }
 
 drag() { # wid, x0, y0, x1, y1
