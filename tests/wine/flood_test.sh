@@ -37,8 +37,7 @@ warning="WARN: input event queue overflow; discarded frame and recovered"
 wait_log_line "$run" "$warning" 10
 type_line "$wid" "look"
 press "$wid" Tab
-panel_width=$(awk -F'|' '$1 == "METRIC" && $2 == "PANEL_WIDTH" {print $3}' \
-    "$run/style/native-css.mcode" | tr -d '\r')
+panel_width=$(style_value METRIC PANEL_WIDTH)
 click "$wid" $(((960 - panel_width) / 2 + 54)) 580
 wait_log_line "$run" "Save OK slot=autosave path=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')/autosave.json" 10
 expect_eq "overflow warnings" "$(log_count "$run" "$warning")" 1

@@ -193,10 +193,11 @@ prepare_prefix() {
 check_loader() {
     [ -x "$WINE" ] || fail "$WINE is missing (run scripts/setup)"
     [ "$SLOW" = 1 ] || return 0
-    local out why=""
+    local out why
     out=$(timeout 300 "$WINE" --version 2>&1) && return 0
-    [ -f "$WINE_CACHE/no-i386-emulation" ] && why=" ($(cat "$WINE_CACHE/no-i386-emulation"))"
-    skip "this machine cannot run the 32-bit Wine loader $WINE: ${out:-no output}$why"
+    why=$(cat "$WINE_CACHE/no-i386-emulation" 2>/dev/null) ||
+        why="no binfmt_misc entry runs 32-bit x86 programs (scripts/setup makes one where it can); it said: $out"
+    skip "this machine cannot run the 32-bit Wine loader $WINE: $why"
 }
 
 wine_setup() {

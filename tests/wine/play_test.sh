@@ -10,9 +10,7 @@ wine_setup
 
 # Window pixels of the controls, from the shipped style (the panel is
 # PANEL_WIDTH wide and centred; its rows and buttons sit at fixed heights).
-panel_width=$(awk -F'|' '$1 == "METRIC" && $2 == "PANEL_WIDTH" {print $3}' \
-    "$QUORVEX_REPO_ROOT/style/native-css.mcode" | tr -d '\r')
-[ -n "$panel_width" ] || fail "no PANEL_WIDTH in the shipped style"
+panel_width=$(style_value METRIC PANEL_WIDTH)
 left=$(((960 - panel_width) / 2))
 button_y=580
 save_x=$((left + 54))

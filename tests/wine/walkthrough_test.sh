@@ -31,8 +31,7 @@ done
 
 # After the tally the command line takes no more commands, so the panel is
 # opened with its key; its Save button saves the default slot.
-panel_width=$(awk -F'|' '$1 == "METRIC" && $2 == "PANEL_WIDTH" {print $3}' \
-    "$run/style/native-css.mcode" | tr -d '\r')
+panel_width=$(style_value METRIC PANEL_WIDTH)
 sleep 1
 press "$wid" Tab
 click "$wid" $(((960 - panel_width) / 2 + 54)) 580
