@@ -70,25 +70,64 @@ if(QUORVEX_FUZZ_BUILD)
   endforeach()
 endif()
 
-# Wine tests: every tests/wine/*.sh but the lib*.sh harness files is one ctest
-# test, given the x86-64 Windows build folder and the repository root. A script
-# may set its own limit with a line "# ctest-timeout: SECONDS".
-set(QUORVEX_WIN64_BUILD "" CACHE PATH "Folder of the x86-64 Windows build")
-if(QUORVEX_WIN64_BUILD)
-  file(GLOB WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.sh)
-  list(FILTER WINE_TESTS EXCLUDE REGEX "/lib[^/]*\\.sh$")
-  foreach(script ${WINE_TESTS})
-    get_filename_component(name ${script} NAME_WE)
+# Wine tests: a tests/wine/<script>.sh run against one program of one
+# Windows build with one Wine loader, given those, the repository root and the
+# native frame composer. A script may set its own limit with a line
+# "# ctest-timeout: SECONDS"; it exits 77 when it cannot run here (skipped).
+#   add_wine_tests(PREFIX BUILD LOADER PROGRAM TITLE LABELS SCRIPT...)
+# makes one test PREFIX.SCRIPT for each script; LABELS is a list.
+function(add_wine_tests prefix build loader program title labels)
+  foreach(name ${ARGN})
+    set(script ${CMAKE_SOURCE_DIR}/tests/wine/${name}.sh)
+    if(NOT EXISTS ${script})
+      message(FATAL_ERROR "no Wine test script ${script}")
+    endif()
     set(timeout 300)
     file(STRINGS ${script} limit REGEX "^# ctest-timeout: [0-9]+$")
     if(limit)
       string(REGEX REPLACE "^# ctest-timeout: " "" timeout "${limit}")
     endif()
-    add_test(NAME wine.${name} COMMAND bash ${script})
-    set_tests_properties(wine.${name} PROPERTIES
-      LABELS wine TIMEOUT ${timeout}
-      ENVIRONMENT "QUORVEX_WIN_BUILD=${QUORVEX_WIN64_BUILD};QUORVEX_REPO_ROOT=${CMAKE_SOURCE_DIR};QUORVEX_FRAME_COMPOSER=$<TARGET_FILE:compose_splash_frame>")
+    add_test(NAME ${prefix}.${name} COMMAND bash ${script})
+    set_tests_properties(${prefix}.${name} PROPERTIES
+      LABELS "${labels}" TIMEOUT ${timeout} SKIP_RETURN_CODE 77
+      # The longest tests start first, so that the others run beside them.
+      COST ${timeout}
+      ENVIRONMENT "QUORVEX_WIN_BUILD=${build};QUORVEX_PROGRAM=${program};QUORVEX_WINDOW_TITLE=${title};QUORVEX_WINE=${loader};QUORVEX_REPO_ROOT=${CMAKE_SOURCE_DIR};QUORVEX_FRAME_COMPOSER=$<TARGET_FILE:compose_splash_frame>")
   endforeach()
+endfunction()
+
+# The scripts written for the shipped i686 programs alone.
+set(WINE32_SCRIPTS shipped_program_test unavailable_backend_test)
+
+# Every other script runs against the x86-64 quorvex-software.exe.
+set(QUORVEX_WIN64_BUILD "" CACHE PATH "Folder of the x86-64 Windows build")
+if(QUORVEX_WIN64_BUILD)
+  file(GLOB WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.sh)
+  list(FILTER WINE_TESTS EXCLUDE REGEX "/lib[^/]*\\.sh$")
+  set(names "")
+  foreach(script ${WINE_TESTS})
+    get_filename_component(name ${script} NAME_WE)
+    if(NOT name IN_LIST WINE32_SCRIPTS)
+      list(APPEND names ${name})
+    endif()
+  endforeach()
+  add_wine_tests(wine ${QUORVEX_WIN64_BUILD} /usr/lib/wine/wine64 quorvex-software.exe
+                 "Quorvex / Software" wine ${names})
+endif()
+
+# The shipped i686 programs, each from a folder laid out as a Windows user
+# copies it. Their Wine runs under qemu's emulation of 32-bit x86, which
+# scripts/setup registers; where it cannot, the tests are skipped with the reason.
+set(QUORVEX_WIN32_BUILD "" CACHE PATH "Folder of the i686 Windows build")
+if(QUORVEX_WIN32_BUILD)
+  set(wine32 /usr/lib/wine/wine)
+  add_wine_tests(wine32.software ${QUORVEX_WIN32_BUILD} ${wine32} quorvex-software.exe
+                 "Quorvex / Software" "wine;wine32" shipped_program_test)
+  # Until their presentation is built, these two stop at start-up with fault 14.
+  add_wine_tests(wine32.opengl ${QUORVEX_WIN32_BUILD} ${wine32} quorvex-opengl.exe
+                 "Quorvex / OpenGL" "wine;wine32" unavailable_backend_test)
+  add_wine_tests(wine32.d3d11 ${QUORVEX_WIN32_BUILD} ${wine32} quorvex-d3d11.exe
+                 "Quorvex / D3D11" "wine;wine32" unavailable_backend_test)
 endif()
 
 # The two SDL backends each have a test program of their own (every program

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# An input flood at the x86-64 quorvex-software.exe under Wine: more than 512
-# input actions reach one pass of the main loop. The pass's input is dropped
-# with one warning, and the next command is played as usual.
+# An input flood at a program under Wine (the x86-64 quorvex-software.exe
+# unless told otherwise): more than 512 input actions reach one pass of the
+# main loop. The pass's input is dropped with one warning, and the next command
+# is played as usual.
 #
 # A flood that big needs a stalled loop: the window thread takes keys as they
 # come and the loop empties its queue every pass, a key at a time being far
@@ -15,8 +16,8 @@ source "$(dirname "$0")/lib.sh"
 wine_setup
 
 run=$(stage_run_dir flood assets)
-start_program "$run" quorvex-software.exe
-wid=$(wait_window "Quorvex / Software" 60)
+start_program "$run" "$PROGRAM"
+wid=$(wait_window "$PROGRAM_TITLE" 60)
 wait_log_line "$run" "Initial frame rendered successfully" 30
 press "$wid" Return
 wait_log_line "$run" "Enter accepted: splash -> gameplay" 10
@@ -36,8 +37,7 @@ warning="WARN: input event queue overflow; discarded frame and recovered"
 wait_log_line "$run" "$warning" 10
 type_line "$wid" "look"
 press "$wid" Tab
-panel_width=$(awk -F'|' '$1 == "METRIC" && $2 == "PANEL_WIDTH" {print $3}' \
-    "$run/style/native-css.mcode" | tr -d '\r')
+panel_width=$(style_value METRIC PANEL_WIDTH)
 click "$wid" $(((960 - panel_width) / 2 + 54)) 580
 wait_log_line "$run" "Save OK slot=autosave path=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')/autosave.json" 10
 expect_eq "overflow warnings" "$(log_count "$run" "$warning")" 1

@@ -1,11 +1,22 @@
 # Shared harness of the Wine tests; source it from a tests/wine/*.sh script.
 #
-# ctest gives each script QUORVEX_WIN_BUILD (the x86-64 Windows build folder)
-# and QUORVEX_REPO_ROOT. wine_setup makes a private scratch folder ($WORK), a
-# private Xvfb display and a private Wine prefix (a quick copy of a template
-# that is created once under /tmp and reused), and tears all of it down when
-# the script exits. A failing check ends the script with the start-up log and
-# the program's output attached.
+# What a test runs and how, each defaulting to the x86-64 Software program:
+#   QUORVEX_WIN_BUILD     the Windows build folder holding the programs
+#                         (build/win-x86_64)
+#   QUORVEX_PROGRAM       the program under test (quorvex-software.exe)
+#   QUORVEX_WINDOW_TITLE  its window title ("Quorvex / Software"); the backend
+#                         name of its log lines is the part after "Quorvex / "
+#   QUORVEX_WINE          the Wine loader: /usr/lib/wine/wine64 for x86-64
+#                         programs, /usr/lib/wine/wine for i686 ones (a 32-bit
+#                         ELF program, which this machine runs only under qemu's
+#                         user-mode emulation: then the test is skipped, with
+#                         the reason, where that emulation is not registered)
+#   QUORVEX_WINE_TEMPLATE the prefix to copy (default: the one scripts/setup
+#                         caches, else one made once under /tmp)
+# ctest also gives QUORVEX_REPO_ROOT. wine_setup makes a private scratch folder
+# ($WORK), a private Xvfb display and a private Wine prefix (a quick copy of the
+# template), and tears all of it down when the script exits. A failing check
+# ends the script with the start-up log and the program's output attached.
 #
 #   wine_setup                         once, at the top of a test
 #   run=$(stage_run_dir NAME [assets]) a folder under $WORK holding the three
@@ -13,7 +24,7 @@
 #                                      also a copy of data/, microcode/, style/
 #   run_program DIR EXE SECS [ARGS..]  runs EXE in DIR to its end; sets APP_RC
 #   start_program DIR EXE [ARGS..]     starts EXE in DIR in the background
-#   wid=$(wait_window TITLE SECS)      the X window whose name is TITLE
+#   wid=$(wait_window TITLE SECS)      the client area of the window named TITLE
 #   focus_window WID                   gives it the keyboard focus
 #   screenshot WID FILE                a PNG of the window
 #   expect_same_image WHAT GOT WANT    the two images are equal pixel for pixel
@@ -25,16 +36,29 @@
 #                                      and CR LF ending
 #   line_of N TEXT                     line N of TEXT (negative: from the end)
 #   fail MSG / expect_eq WHAT GOT WANT
+#   skip MSG                           ends the test as skipped (exit 77), saying why
+#
+# $PROGRAM, $PROGRAM_TITLE and $BACKEND_NAME name the program under test;
+# $SLOW is 1 when it runs under emulation, where everything takes far longer.
 
 set -euo pipefail
 
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver64
+WINE="${QUORVEX_WINE:-/usr/lib/wine/wine64}"
+PROGRAM="${QUORVEX_PROGRAM:-quorvex-software.exe}"
+PROGRAM_TITLE="${QUORVEX_WINDOW_TITLE:-Quorvex / Software}"
+BACKEND_NAME="${PROGRAM_TITLE#Quorvex / }"
+# The 64-bit server serves the prefix whichever loader starts first: Wine runs
+# the server that WINESERVER names, and a 32-bit one cannot serve this prefix.
+export WINESERVER=/usr/lib/wine/wineserver64
 export WINEDEBUG=-all
 # Keep Wine from offering to install Mono and Gecko, which the programs never use.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-WINE_TEMPLATE="${QUORVEX_WINE_TEMPLATE:-/tmp/quorvex-wineprefix-template}"
+WINE_CACHE="${QUORVEX_WINE_CACHE:-/var/cache/quorvex-wine}"
+WINE_TEMPLATE=""
 TEST_NAME=$(basename "$0" .sh)
+SLOW=0
+# A 32-bit ELF loader runs here only under emulation.
+[ -f "$WINE" ] && [ "$(od -An -tx1 -j4 -N1 "$WINE" 2>/dev/null | tr -d ' ')" = 01 ] && SLOW=1
 WORK=""
 XVFB_PID=""
 APP_PID=""
@@ -59,6 +83,12 @@ fail() {
     echo "FAIL [$TEST_NAME]: $*" >&2
     attach_logs
     exit 1
+}
+
+# ctest counts exit 77 as a skip (SKIP_RETURN_CODE), and shows this reason.
+skip() {
+    echo "SKIP [$TEST_NAME]: $*"
+    exit 77
 }
 
 expect_eq() { # what, got, want
@@ -101,17 +131,32 @@ start_display() {
     export DISPLAY=":$(tr -d '\n' <"$fd_file")"
 }
 
-# The template prefix is made once (about 10 s) under a lock, so parallel tests
-# never build it twice; each test then gets its own copy, and so its own
-# wineserver, display and clipboard owner. The large system32 folder is shared
-# by hard links, since Wine only reads it.
-prepare_prefix() {
+# The template prefix comes from scripts/setup, which caches one (with the
+# 32-bit part, windows/syswow64, where this machine can run 32-bit Wine) outside
+# the repository. Without it one is made here once under a lock, so parallel
+# tests never build it twice. Each test then gets its own copy, and so its own
+# wineserver, display and clipboard owner. The large system folders are shared
+# by hard links, since Wine only reads them.
+choose_template() {
+    if [ -n "${QUORVEX_WINE_TEMPLATE:-}" ]; then
+        WINE_TEMPLATE=$QUORVEX_WINE_TEMPLATE
+    elif [ -f "$WINE_CACHE/prefix/.quorvex-ready" ]; then
+        WINE_TEMPLATE=$WINE_CACHE/prefix
+    else
+        WINE_TEMPLATE=/tmp/quorvex-wineprefix-template
+    fi
+}
+
+make_template() {
+    [ -f "$WINE_TEMPLATE/.quorvex-ready" ] && return 0
     (
         flock 9
         if [ ! -f "$WINE_TEMPLATE/.quorvex-ready" ]; then
             harness_note "creating the Wine prefix template $WINE_TEMPLATE"
             rm -rf "$WINE_TEMPLATE"
-            WINEPREFIX="$WINE_TEMPLATE" DISPLAY="" timeout 120 "$WINE" wineboot -i \
+            # With 32-bit Wine installed, wineboot also fills syswow64 under
+            # emulation, which takes minutes.
+            WINEPREFIX="$WINE_TEMPLATE" DISPLAY="" timeout 900 /usr/lib/wine/wine64 wineboot -i \
                 >"$WORK/wineboot.out" 2>&1 || true
             WINEPREFIX="$WINE_TEMPLATE" timeout 60 "$WINESERVER" -w
             [ -f "$WINE_TEMPLATE/system.reg" ] ||
@@ -119,26 +164,48 @@ prepare_prefix() {
             touch "$WINE_TEMPLATE/.quorvex-ready"
         fi
     ) 9>"$WINE_TEMPLATE.lock" || fail "could not create the Wine prefix template $WINE_TEMPLATE"
-    local sys=drive_c/windows/system32
+}
+
+prepare_prefix() {
+    choose_template
+    make_template
+    if [ "$SLOW" = 1 ] && [ ! -f "$WINE_TEMPLATE/drive_c/windows/syswow64/kernel32.dll" ]; then
+        fail "the Wine prefix $WINE_TEMPLATE has no 32-bit part (windows/syswow64); run scripts/setup"
+    fi
+    local top dir
     mkdir -p "$WORK/prefix"
-    (cd "$WINE_TEMPLATE" && find . -mindepth 1 -maxdepth 1 ! -name drive_c \
-        -exec cp -a {} "$WORK/prefix/" \;)
-    mkdir -p "$WORK/prefix/drive_c"
-    (cd "$WINE_TEMPLATE/drive_c" && find . -mindepth 1 -maxdepth 1 ! -name windows \
-        -exec cp -a {} "$WORK/prefix/drive_c/" \;)
-    mkdir -p "$WORK/prefix/drive_c/windows"
-    (cd "$WINE_TEMPLATE/drive_c/windows" && find . -mindepth 1 -maxdepth 1 ! -name system32 \
-        -exec cp -a {} "$WORK/prefix/drive_c/windows/" \;)
-    cp -al "$WINE_TEMPLATE/$sys" "$WORK/prefix/$sys"
+    # Each level is copied but for the one folder below it that is copied
+    # deeper; system32 and syswow64 are linked.
+    for top in . drive_c drive_c/windows; do
+        mkdir -p "$WORK/prefix/$top"
+        (cd "$WINE_TEMPLATE/$top" && find . -mindepth 1 -maxdepth 1 ! -name drive_c ! -name windows \
+            ! -name system32 ! -name syswow64 -exec cp -a {} "$WORK/prefix/$top/" \;)
+    done
+    for dir in system32 syswow64; do
+        [ -d "$WINE_TEMPLATE/drive_c/windows/$dir" ] &&
+            cp -al "$WINE_TEMPLATE/drive_c/windows/$dir" "$WORK/prefix/drive_c/windows/$dir"
+    done
     export WINEPREFIX="$WORK/prefix"
 }
 
-wine_setup() {
-    : "${QUORVEX_WIN_BUILD:?set QUORVEX_WIN_BUILD to the x86-64 Windows build folder}"
-    : "${QUORVEX_REPO_ROOT:?set QUORVEX_REPO_ROOT to the repository root}"
+# Where this machine cannot run 32-bit x86 programs, a test of an i686
+# program is skipped with the reason, which scripts/setup left in the cache.
+check_loader() {
     [ -x "$WINE" ] || fail "$WINE is missing (run scripts/setup)"
-    [ -f "$QUORVEX_WIN_BUILD/quorvex-software.exe" ] ||
-        fail "$QUORVEX_WIN_BUILD/quorvex-software.exe is missing (run scripts/build)"
+    [ "$SLOW" = 1 ] || return 0
+    local out why
+    out=$(timeout 300 "$WINE" --version 2>&1) && return 0
+    why=$(cat "$WINE_CACHE/no-i386-emulation" 2>/dev/null) ||
+        why="no binfmt_misc entry runs 32-bit x86 programs (scripts/setup makes one where it can); it said: $out"
+    skip "this machine cannot run the 32-bit Wine loader $WINE: $why"
+}
+
+wine_setup() {
+    : "${QUORVEX_REPO_ROOT:?set QUORVEX_REPO_ROOT to the repository root}"
+    QUORVEX_WIN_BUILD=${QUORVEX_WIN_BUILD:-$QUORVEX_REPO_ROOT/build/win-x86_64}
+    [ -f "$QUORVEX_WIN_BUILD/$PROGRAM" ] ||
+        fail "$QUORVEX_WIN_BUILD/$PROGRAM is missing (run scripts/build)"
+    check_loader
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-wine-$TEST_NAME.XXXXXX")
     trap wine_cleanup EXIT
     trap 'exit 130' INT TERM
@@ -184,21 +251,48 @@ start_program() { # dir, exe, args...
     APP_PID=$!
 }
 
-wait_window() { # title, seconds; prints the window id
-    local title=$1 secs=$2 wid="" i
+# The programs draw into a client area of this size. With no window manager
+# Wine gives a window's client area an X window of its own, and where the
+# program places it (Wine, SDL) differs from program to program, so the client
+# area is found from the X windows: the one named TITLE if it has this size,
+# else the first of its descendants that does (an OpenGL child window).
+CLIENT_SIZE=960x768
+
+client_area_of() { # wid; prints the client area's window id, or nothing
+    if [ "$(window_size "$1")" = "$CLIENT_SIZE" ]; then
+        printf '%s\n' "$1"
+        return 0
+    fi
+    local child
+    child=$(xwininfo -tree -id "$1" 2>/dev/null |
+        awk -v size="$CLIENT_SIZE" '$1 ~ /^0x/ && $0 ~ " " size "[+-]" {print $1; exit}')
+    [ -n "$child" ] || return 0
+    child=$(printf '%d' "$child")
+    # Keys go to the top-level window; focus_window finds it here.
+    printf '%s\n' "$1" >"$WORK/toplevel-$child"
+    printf '%s\n' "$child"
+}
+
+wait_window() { # title, seconds; prints the id of the window's client area
+    local title=$1 secs=$2 wid="" found="" i
     for i in $(seq 1 $((secs * 5))); do
-        wid=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1) || true
-        [ -n "$wid" ] && { printf '%s\n' "$wid"; return 0; }
+        for wid in $(xdotool search --name "^${title}\$" 2>/dev/null); do
+            found=$(client_area_of "$wid")
+            [ -n "$found" ] && { printf '%s\n' "$found"; return 0; }
+        done
         if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
             fail "the program ended before a window titled '$title' appeared"
         fi
         sleep 0.2
     done
+    [ -n "$wid" ] && fail "the window titled '$title' has no $CLIENT_SIZE client area: $(xwininfo -tree -id "$wid")"
     fail "no window titled '$title' within $secs s"
 }
 
 focus_window() { # wid
-    xdotool windowfocus --sync "$1" || fail "could not focus window $1"
+    local top=$1
+    [ -f "$WORK/toplevel-$1" ] && top=$(cat "$WORK/toplevel-$1")
+    xdotool windowfocus --sync "$top" || fail "could not focus window $top"
 }
 
 screenshot() { # wid, file
@@ -274,6 +368,103 @@ log_messages() { # dir holding Quorvex-Startup.log
     LC_ALL=C cut -c 21- "$log" | tr -d '\r'
 }
 
+# ---- The first frame ----
+#
+#   compose_splash                     the natively composed splash frames,
+#                                      $WORK/splash-caret-{on,off}.ppm
+#   expect_first_frame_log DIR         the whole start-up log of a run of
+#                                      $PROGRAM in DIR up to its first frame
+#   expect_startup_to_backend DIR      sets EXPECTED to that log's lines up to
+#                                      the backend's name
+#   expect_log_lines DIR               the log in DIR is EXPECTED
+#   expect_splash WID                  the window shows a composed splash frame
+#                                      pixel for pixel; prints the caret phases
+#                                      seen ("on", "off")
+
+compose_splash() {
+    local composer=${QUORVEX_FRAME_COMPOSER:-$QUORVEX_REPO_ROOT/build/native/compose_splash_frame}
+    [ -x "$composer" ] || fail "the native frame composer $composer is missing (build the native tree)"
+    "$composer" "$QUORVEX_REPO_ROOT" "$WORK" >"$WORK/composer.out" 2>&1 ||
+        fail "the native frame composer failed: $(cat "$WORK/composer.out")"
+}
+
+# EXPECTED: the start-up log of a run of $PROGRAM in DIR with the shipped
+# data, up to the backend's name; a test adds the lines that follow.
+expect_startup_to_backend() { # dir
+    local win kind
+    win="Z:$(tr / '\\' <<<"$1")"
+    EXPECTED=(
+        "---- Quorvex v1 r47 startup ----"
+        "cwd=$win"
+        "exeDir=$win"
+        "Windows console at entry=none"
+        "launchCommand=$win\\$PROGRAM"
+        "assets=."
+        "csvDirectory=./data/csv"
+    )
+    for kind in PATH SYMB FONT HELP TEXT FLAG ROOM VERB NOUN ITEM; do
+        EXPECTED+=("CSV OK $kind: # rows file=./data/csv/$kind.CSV")
+    done
+    EXPECTED+=(
+        "CSV dataset ready: 10 tables validated"
+        "Action microcode compiled"
+        "CSS microcode compiled"
+        "backend requested=$BACKEND_NAME"
+    )
+}
+
+# The start-up log in DIR is EXPECTED, line for line.
+expect_log_lines() { # dir
+    local msgs i got want
+    msgs=$(log_messages "$1")
+    expect_eq "start-up line count" "$(wc -l <<<"$msgs")" "${#EXPECTED[@]}"
+    for i in "${!EXPECTED[@]}"; do
+        got=$(line_of $((i + 1)) "$msgs")
+        want=${EXPECTED[$i]}
+        case $want in
+        cwd=* | exeDir=* | launchCommand=* | localSaveDirectory=*)
+            # Wine may report a path in either letter case and with either separator.
+            got=$(tr '[:upper:]/' '[:lower:]\\' <<<"$got")
+            want=$(tr '[:upper:]/' '[:lower:]\\' <<<"$want")
+            ;;
+        "CSV OK "*) got=$(sed -E 's/: [0-9]+ rows /: # rows /' <<<"$got") ;;
+        esac
+        expect_eq "start-up line $((i + 1))" "$got" "$want"
+    done
+}
+
+expect_first_frame_log() { # dir
+    expect_startup_to_backend "$1"
+    EXPECTED+=(
+        "ostra graphics opened successfully"
+        "Input microcode compiled"
+        "localSaveDirectory=Z:$(tr / '\\' <<<"$1")\\save"
+        "Help splash state initialized; awaiting Enter"
+        "Initial frame rendered successfully"
+    )
+    expect_log_lines "$1"
+}
+
+# The caret blinks with the clock, so a screenshot shows one of two frames.
+# A frame is copied to the window in one piece, but a capture can still fall
+# between two blits; a few tries settle it.
+expect_splash() { # wid
+    local matched="" try phase
+    for try in 1 2 3 4 5 6; do
+        screenshot "$1" "$WORK/splash-$try.png"
+        for phase in on off; do
+            if [ "$(pixel_difference "$WORK/splash-$try.png" "$WORK/splash-caret-$phase.ppm")" = 0 ]; then
+                matched="$matched $phase"
+            fi
+        done
+        [[ "$matched" == *on* && "$matched" == *off* ]] && break
+        sleep 0.3
+    done
+    [ -n "$matched" ] || expect_same_image "the splash window against the composed frame" \
+        "$WORK/splash-1.png" "$WORK/splash-caret-off.ppm"
+    printf '%s\n' "$matched"
+}
+
 # ---- Driving a running program as a player would ----
 #
 #   wait_log_line DIR TEXT SECS        waits until the start-up log in DIR has a
@@ -287,6 +478,10 @@ log_messages() { # dir holding Quorvex-Startup.log
 #   type_line WID TEXT                 types TEXT, then Enter
 #   press WID KEY...                   xdotool key names, one after another
 #   set_clipboard TEXT                 puts TEXT on the X clipboard for Wine
+#   style_value KIND NAME              a COLOR or METRIC of the shipped style
+#   wait_colors WID SECS WHAT X Y RRGGBB...
+#                                      waits until the window shows each colour
+#                                      at its pixel
 # Keys go through the X test extension to the focused window, as real key
 # presses do; sent events (xdotool --window) would be marked synthetic.
 
@@ -334,12 +529,40 @@ pixel_difference() { # a, b
     compare -metric AE "$1" "$2" null: 2>&1 >/dev/null || true
 }
 
+style_value() { # kind, name
+    local v
+    v=$(awk -F'|' -v k="$1" -v n="$2" '$1 == k && $2 == n {print $3}' \
+        "$QUORVEX_REPO_ROOT/style/native-css.mcode" | tr -d '\r')
+    [ -n "$v" ] || fail "no $1 $2 in the shipped style"
+    printf '%s\n' "$v"
+}
+
+wait_colors() { # wid, seconds, what, then x, y, RRGGBB for each pixel
+    local wid=$1 secs=$2 what=$3 i got="" want=""
+    shift 3
+    local spec="" args=("$@")
+    for ((i = 0; i < ${#args[@]}; i += 3)); do
+        spec="$spec%[hex:p{${args[i]},${args[i + 1]}}] "
+        want="$want${args[i + 2]^^} "
+    done
+    for i in $(seq 1 "$secs"); do
+        screenshot "$wid" "$WORK/colors.png"
+        got=$(convert "$WORK/colors.png" -format "$spec" info:) || fail "cannot read pixels of $WORK/colors.png"
+        [ "$got" = "$want" ] && return 0
+        sleep 1
+    done
+    fail "$what: the window did not show $want within $secs s (it showed $got)"
+}
+
 # The program reads the mouse once a loop pass, so a press and its release are
-# held apart for longer than a pass; a quicker click would never be seen.
+# held apart for longer than a pass; a quicker click would never be seen. An
+# emulated program's passes are slower.
+HOLD=0.1
+[ "$SLOW" = 1 ] && HOLD=0.5
 click() { # wid, x, y, [button]
-    xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 mousedown "${4:-1}" sleep 0.1 \
+    xdotool mousemove --window "$1" "$2" "$3" sleep "$HOLD" mousedown "${4:-1}" sleep "$HOLD" \
         mouseup "${4:-1}" || fail "could not click at ($2, $3)"
-    sleep 0.1
+    sleep "$HOLD"
 }
 
 drag() { # wid, x0, y0, x1, y1

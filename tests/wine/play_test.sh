@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
-# A player at the x86-64 quorvex-software.exe under Wine, with the real
-# keyboard, mouse and X clipboard: start play, type commands, recall one,
-# copy output text out and paste text in (chord and context menu), work the
-# Save / Load panel's buttons, and quit through the window's close request.
+# A player at a program under Wine (the x86-64 quorvex-software.exe unless
+# told otherwise), with the real keyboard, mouse and X clipboard: start play,
+# type commands, recall one, copy output text out and paste text in (chord and
+# context menu), work the Save / Load panel's buttons, and quit through the
+# window's close request.
 # ctest-timeout: 240
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
 # Window pixels of the controls, from the shipped style (the panel is
 # PANEL_WIDTH wide and centred; its rows and buttons sit at fixed heights).
-panel_width=$(awk -F'|' '$1 == "METRIC" && $2 == "PANEL_WIDTH" {print $3}' \
-    "$QUORVEX_REPO_ROOT/style/native-css.mcode" | tr -d '\r')
-[ -n "$panel_width" ] || fail "no PANEL_WIDTH in the shipped style"
+panel_width=$(style_value METRIC PANEL_WIDTH)
 left=$(((960 - panel_width) / 2))
 button_y=580
 save_x=$((left + 54))
@@ -26,8 +25,8 @@ row0_y=33     # the first text row of the output pane
 
 run=$(stage_run_dir play assets)
 saves="$run/save"
-start_program "$run" quorvex-software.exe
-wid=$(wait_window "Quorvex / Software" 60)
+start_program "$run" "$PROGRAM"
+wid=$(wait_window "$PROGRAM_TITLE" 60)
 wait_log_line "$run" "Initial frame rendered successfully" 30
 
 # The save folder as the program names it in its log lines.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The winning game typed into the x86-64 quorvex-software.exe under Wine, from
-# the help splash to the final tally, which the saved transcript must hold.
+# The winning game typed into a program under Wine (the x86-64
+# quorvex-software.exe unless told otherwise), from the help splash to the
+# final tally, which the saved transcript must hold.
 # The route is the one the native walkthrough test plays on the same data.
 # ctest-timeout: 240
 source "$(dirname "$0")/lib.sh"
@@ -14,8 +15,8 @@ mapfile -t route < <(sed -n 's/^ *{"\([A-Z][A-Z ]*\)", [0-9]*, [0-9]*},.*$/\1/p'
 route+=(JUMP)
 
 run=$(stage_run_dir walkthrough assets)
-start_program "$run" quorvex-software.exe
-wid=$(wait_window "Quorvex / Software" 60)
+start_program "$run" "$PROGRAM"
+wid=$(wait_window "$PROGRAM_TITLE" 60)
 wait_log_line "$run" "Initial frame rendered successfully" 30
 press "$wid" Return
 wait_log_line "$run" "Enter accepted: splash -> gameplay" 10
@@ -30,8 +31,7 @@ done
 
 # After the tally the command line takes no more commands, so the panel is
 # opened with its key; its Save button saves the default slot.
-panel_width=$(awk -F'|' '$1 == "METRIC" && $2 == "PANEL_WIDTH" {print $3}' \
-    "$run/style/native-css.mcode" | tr -d '\r')
+panel_width=$(style_value METRIC PANEL_WIDTH)
 sleep 1
 press "$wid" Tab
 click "$wid" $(((960 - panel_width) / 2 + 54)) 580

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# A shipped program (ctest runs the i686 ones, under 32-bit Wine on qemu's
+# emulation) started from a folder laid out as a Windows user copies it: the
+# program, SDL2-32.dll beside it, data/, microcode/ and style/. Its whole
+# start-up log to the first frame, the splash pixel for pixel against the
+# natively composed frame, one command played and saved from the panel, and a
+# close request ending the run cleanly.
+# ctest-timeout: 1500
+source "$(dirname "$0")/lib.sh"
+wine_setup
+compose_splash
+
+# Under emulation the start of a Wine process alone takes one to several
+# minutes, more on a busy machine; after that the program keeps up with input.
+start_secs=60 step_secs=30
+[ "$SLOW" = 1 ] && start_secs=1200 step_secs=120
+
+run=$(stage_run_dir shipped assets)
+[ -f "$run/SDL2-32.dll" ] || fail "no SDL2-32.dll in $QUORVEX_WIN_BUILD (run scripts/setup, then scripts/build)"
+started=$SECONDS
+start_program "$run" "$PROGRAM"
+wid=$(wait_window "$PROGRAM_TITLE" "$start_secs")
+wait_log_line "$run" "Initial frame rendered successfully" "$start_secs"
+first_frame=$((SECONDS - started))
+expect_eq "window size" "$(window_size "$wid")" "$CLIENT_SIZE"
+expect_first_frame_log "$run"
+matched=$(expect_splash "$wid")
+
+press "$wid" Return
+wait_log_line "$run" "Enter accepted: splash -> gameplay" "$step_secs"
+type_line "$wid" "take mat"
+
+# The panel from its key: the rest of the window is dimmed to the overlay
+# colour, and the panel's border runs down its left edge.
+press "$wid" Tab
+left=$(((960 - $(style_value METRIC PANEL_WIDTH)) / 2))
+wait_colors "$wid" "$step_secs" "the Save / Load panel" \
+    2 2 "$(style_value COLOR OVERLAY)" "$left" 400 "$(style_value COLOR PANEL_BORDER)"
+save_dir=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')
+click "$wid" $((left + 54)) 580
+wait_log_line "$run" "Save OK slot=autosave path=$save_dir/autosave.json" "$step_secs"
+doc="$run/save/autosave.json"
+[ -f "$doc" ] || fail "no save document at $doc"
+expect_eq "document lines" "$(tr -cd '\n' <"$doc" | wc -c)" 19
+expect_eq "turns after one command" "$(save_value "$doc" turns)" 1
+lines=$(save_lines "$doc")
+[[ "$(line_of 1 "$lines")" == "You are in the gatehouse"* ]] ||
+    fail "the transcript does not open with the first room: '$(line_of 1 "$lines")'"
+grep -qF "$(text_of "$run" 18)" <<<"$lines" || fail "the reply to TAKE MAT is not in the transcript"
+
+close_window "$wid"
+wait_program "$step_secs"
+expect_eq "exit code after a close request" "$APP_RC" 0
+expect_eq "last line" "$(line_of -1 "$(log_messages "$run")")" "Graphics window closed; ostra shutdown"
+echo "shipped_program_test: $PROGRAM passed (first frame after $first_frame s;" \
+    "splash frames matched:$matched)"
