@@ -96,10 +96,16 @@ function(add_wine_tests prefix build loader program title labels)
   endforeach()
 endfunction()
 
-# The scripts written for the shipped i686 programs alone.
-set(WINE32_SCRIPTS shipped_program_test unavailable_backend_test)
+# The scripts written for one kind of program alone: the shipped i686 ones,
+# and the SDL programs (a bad SDL2-32.dll; the opcodes only OpenGL draws).
+set(WINE32_SCRIPTS shipped_program_test)
+set(SDL_SCRIPTS sdl_library_test opengl_opcodes_test)
+# What the three x86-64 programs share: their window and first frames, play
+# with the keyboard, mouse and clipboard, and the whole winning game.
+set(PLAY_SCRIPTS window_test play_test walkthrough_test)
 
-# Every other script runs against the x86-64 quorvex-software.exe.
+# Every other script runs against the x86-64 quorvex-software.exe; the SDL
+# programs run the play scripts and their own.
 set(QUORVEX_WIN64_BUILD "" CACHE PATH "Folder of the x86-64 Windows build")
 if(QUORVEX_WIN64_BUILD)
   file(GLOB WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.sh)
@@ -107,12 +113,17 @@ if(QUORVEX_WIN64_BUILD)
   set(names "")
   foreach(script ${WINE_TESTS})
     get_filename_component(name ${script} NAME_WE)
-    if(NOT name IN_LIST WINE32_SCRIPTS)
+    if(NOT name IN_LIST WINE32_SCRIPTS AND NOT name IN_LIST SDL_SCRIPTS)
       list(APPEND names ${name})
     endif()
   endforeach()
-  add_wine_tests(wine ${QUORVEX_WIN64_BUILD} /usr/lib/wine/wine64 quorvex-software.exe
+  set(wine64 /usr/lib/wine/wine64)
+  add_wine_tests(wine ${QUORVEX_WIN64_BUILD} ${wine64} quorvex-software.exe
                  "Quorvex / Software" wine ${names})
+  add_wine_tests(wine.opengl ${QUORVEX_WIN64_BUILD} ${wine64} quorvex-opengl.exe
+                 "Quorvex / OpenGL" wine ${PLAY_SCRIPTS} ${SDL_SCRIPTS})
+  add_wine_tests(wine.d3d11 ${QUORVEX_WIN64_BUILD} ${wine64} quorvex-d3d11.exe
+                 "Quorvex / D3D11" wine ${PLAY_SCRIPTS} sdl_library_test)
 endif()
 
 # The shipped i686 programs, each from a folder laid out as a Windows user
@@ -123,11 +134,10 @@ if(QUORVEX_WIN32_BUILD)
   set(wine32 /usr/lib/wine/wine)
   add_wine_tests(wine32.software ${QUORVEX_WIN32_BUILD} ${wine32} quorvex-software.exe
                  "Quorvex / Software" "wine;wine32" shipped_program_test)
-  # Until their presentation is built, these two stop at start-up with fault 14.
   add_wine_tests(wine32.opengl ${QUORVEX_WIN32_BUILD} ${wine32} quorvex-opengl.exe
-                 "Quorvex / OpenGL" "wine;wine32" unavailable_backend_test)
+                 "Quorvex / OpenGL" "wine;wine32" shipped_program_test)
   add_wine_tests(wine32.d3d11 ${QUORVEX_WIN32_BUILD} ${wine32} quorvex-d3d11.exe
-                 "Quorvex / D3D11" "wine;wine32" unavailable_backend_test)
+                 "Quorvex / D3D11" "wine;wine32" shipped_program_test)
 endif()
 
 # The two SDL backends each have a test program of their own (every program
