@@ -14,6 +14,12 @@ PointerSnapshot pointerSnapshot;
 namespace {
 // Held Ctrl and Shift as the framebuffer window's key events report them.
 bool leftCtrlDown, rightCtrlDown, leftShiftDown, rightShiftDown;
+// Select All, Copy and Paste as the last asynchronous key reading saw them.
+bool asyncChordHeld[3];
+
+void forgetAsyncChords() {
+    asyncChordHeld[0] = asyncChordHeld[1] = asyncChordHeld[2] = false;
+}
 
 constexpr int ScanEscape = 1, ScanBackspace = 14, ScanEnter = 28, ScanLeftCtrl = 29, ScanA = 30,
               ScanLeftShift = 42, ScanC = 46, ScanV = 47, ScanRightShift = 54, ScanInsert = 82,
@@ -31,6 +37,7 @@ void loseFocus() {
     liveGame.menuOpen = 0;
     liveGame.menuHover = -1;
     clearShortcutLatches();
+    forgetAsyncChords();
 }
 
 void handleNativeEvent(const NativeInputEvent& e) {
@@ -214,6 +221,19 @@ void readMouse() {
     p = PointerSnapshot{1, x, y, wheel, buttons};
 }
 
+// The asynchronous key state can lag the key events by tens of milliseconds
+// (Wine caches it), so only its own changes count: a chord it newly sees held
+// is dispatched, one it newly sees released frees the latch. Acting on every
+// reading would free a latch that a key event had just set, or dispatch again
+// after the release event, and so paste twice.
+void followAsyncChord(int slot, bool held, int32_t code, int32_t& latch) {
+    if (held && !asyncChordHeld[slot])
+        dispatchClipboardShortcut(code);
+    else if (!held && asyncChordHeld[slot])
+        latch = 0;
+    asyncChordHeld[slot] = held;
+}
+
 void pollFramebufferWindow() {
     FramebufferWindowEvent e;
     while (nextFramebufferWindowEvent(e)) {
@@ -249,6 +269,7 @@ void pollFramebufferWindow() {
 
 void resetInputPollState() {
     pointerSnapshot.valid = 0;
+    forgetAsyncChords();
     leftCtrlDown = rightCtrlDown = leftShiftDown = rightShiftDown = false;
 }
 
@@ -285,22 +306,16 @@ void dispatchClipboardShortcut(int32_t code) {
 void pollShortcutKeysWin32() {
     if (!platformForegroundWindowIsOurs()) {
         clearShortcutLatches();
+        forgetAsyncChords();
         return;
     }
     const bool ctrl = platformAsyncKeyDown(AsyncKeyCtrl);
     const bool shift = platformAsyncKeyDown(AsyncKeyShift);
     const bool insert = platformAsyncKeyDown(AsyncKeyInsert);
-    const bool a = platformAsyncKeyDown(AsyncKeyA);
-    if (ctrl && a)
-        dispatchClipboardShortcut(ShortcutSelectAll);
-    else
-        shortcutLatches.selectAllHeld = 0;
-    if (ctrl && (platformAsyncKeyDown(AsyncKeyC) || insert))
-        dispatchClipboardShortcut(ShortcutCopy);
-    else
-        shortcutLatches.copyHeld = 0;
-    if ((ctrl && platformAsyncKeyDown(AsyncKeyV)) || (!ctrl && shift && insert))
-        dispatchClipboardShortcut(ShortcutPaste);
-    else
-        shortcutLatches.pasteHeld = 0;
+    followAsyncChord(0, ctrl && platformAsyncKeyDown(AsyncKeyA), ShortcutSelectAll,
+                     shortcutLatches.selectAllHeld);
+    followAsyncChord(1, ctrl && (platformAsyncKeyDown(AsyncKeyC) || insert), ShortcutCopy,
+                     shortcutLatches.copyHeld);
+    followAsyncChord(2, (ctrl && platformAsyncKeyDown(AsyncKeyV)) || (!ctrl && shift && insert),
+                     ShortcutPaste, shortcutLatches.pasteHeld);
 }

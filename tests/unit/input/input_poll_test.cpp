@@ -12,6 +12,7 @@
 #include "input/input_bindings.h"
 #include "input/input_dispatch.h"
 #include "input/input_queue.h"
+#include "platform/async_keys.h"
 #include "platform/framebuffer_window.h"
 
 namespace {
@@ -119,6 +120,37 @@ TEST_F(FramebufferPolling, UnboundChordIsReportedEveryTime) {
     poll();
     EXPECT_EQ(queued(), "");
     EXPECT_EQ(logCount("WARN: clipboard shortcut not mapped by keyboard microcode"), 2);
+}
+
+// The asynchronous key state lags the key events by up to tens of milliseconds,
+// both when the chord goes down and when it comes up again.
+TEST_F(FramebufferPolling, AChordSeenLateByTheAsynchronousStateIsDispatchedOnce) {
+    const bool none[6] = {}, ctrlV[6] = {true, false, false, false, false, true};
+    scriptAsyncKeys(true, none);
+    recordFramebufferKey(WindowKeyPress, 29, 0);
+    recordFramebufferKey(WindowKeyPress, 47, 22); // Ctrl+V
+    poll();
+    EXPECT_EQ(queued(), "23:22");
+    scriptAsyncKeys(true, ctrlV); // the asynchronous state catches up
+    poll();
+    recordFramebufferKey(WindowKeyRelease, 47, 0);
+    recordFramebufferKey(WindowKeyRelease, 29, 0);
+    poll(); // released as events, still held in the asynchronous state
+    scriptAsyncKeys(true, none);
+    poll();
+    EXPECT_EQ(logCount("Input shortcut dispatched: Paste"), 1);
+    // Seen by the asynchronous state alone, a chord goes once per press.
+    for (int press = 0; press < 2; ++press) {
+        scriptAsyncKeys(true, ctrlV);
+        poll();
+        EXPECT_EQ(queued(), "23:22");
+        poll();
+        EXPECT_EQ(queued(), "");
+        scriptAsyncKeys(true, none);
+        poll();
+    }
+    EXPECT_EQ(logCount("Input shortcut dispatched: Paste"), 3);
+    scriptAsyncKeys(false, none);
 }
 
 TEST_F(FramebufferPolling, CloseRequestEndsThePassAtOnce) {
