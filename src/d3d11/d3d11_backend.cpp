@@ -88,13 +88,7 @@ bool executeGraphicsCommands() {
     const GraphicsCommand* commands = graphics.commands;
     const int32_t count = graphics.commandCount;
     if (count == 0) return true;
-    // Checked up front so that a frame with an opcode we cannot draw draws nothing.
-    for (int32_t i = 0; i < count; ++i) {
-        if (commands[i].opcode < OpClear || commands[i].opcode > OpLine) {
-            graphics.fault = FaultOpcodeUnsupported;
-            return false;
-        }
-    }
+    if (!frameOpcodesUpTo(OpLine)) return false;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t* a = commands[i].intArgs;
         bool drawn = true;

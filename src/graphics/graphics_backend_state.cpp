@@ -30,3 +30,14 @@ bool beginBackendOpen(const std::string& name, const std::string& microcodePath,
     graphics.backendName = name;
     return true;
 }
+
+bool frameOpcodesUpTo(int32_t highest) {
+    for (int32_t i = 0; i < graphics.commandCount; ++i) {
+        const int32_t opcode = graphics.commands[i].opcode;
+        if (opcode < OpClear || opcode > highest) {
+            graphics.fault = FaultOpcodeUnsupported;
+            return false;
+        }
+    }
+    return true;
+}

@@ -29,3 +29,6 @@ extern GraphicsBackendState graphics;
 // (fault 10 or 11); then width, height and backendName are stored.
 bool beginBackendOpen(const std::string& name, const std::string& microcodePath, int32_t width,
                       int32_t height, const char* ownName);
+// True when every queued command's opcode lies in 1 to `highest`; otherwise sets
+// fault 19, so that a frame with an opcode the backend cannot draw draws nothing.
+bool frameOpcodesUpTo(int32_t highest);

@@ -73,13 +73,7 @@ bool executeGraphicsCommands() {
     if (!graphics.opened || graphics.fault != FaultNone) return false;
     const GraphicsCommand* commands = graphics.commands;
     const int32_t count = graphics.commandCount;
-    // Checked up front so that a frame with an opcode we cannot draw draws nothing.
-    for (int32_t i = 0; i < count; ++i) {
-        if (commands[i].opcode < OpClear || commands[i].opcode > OpPresent) {
-            graphics.fault = FaultOpcodeUnsupported;
-            return false;
-        }
-    }
+    if (!frameOpcodesUpTo(OpPresent)) return false;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t* a = commands[i].intArgs;
         switch (commands[i].opcode) {

@@ -144,13 +144,7 @@ bool executeGraphicsCommands() {
     if (!graphics.opened || graphics.fault != FaultNone) return false;
     const GraphicsCommand* commands = graphics.commands;
     const int32_t count = graphics.commandCount;
-    // Checked up front so that a frame with an opcode we cannot draw draws nothing.
-    for (int32_t i = 0; i < count; ++i) {
-        if (commands[i].opcode < OpClear || commands[i].opcode > OpDepth) {
-            graphics.fault = FaultOpcodeUnsupported;
-            return false;
-        }
-    }
+    if (!frameOpcodesUpTo(OpDepth)) return false;
     // Every frame starts flat: no depth test, the pixel projection, no model transform.
     glDisable(GL_DEPTH_TEST);
     loadPixelProjection();
