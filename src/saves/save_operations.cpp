@@ -109,6 +109,10 @@ void undoBackup(const std::string& slot, const std::string& path, const std::str
     appendStartupLog("Save rename failed slot=" + slot + "; document kept, " +
                      (removed ? std::string("new backup removed") : "new backup kept=" + backup));
 }
+void reportSaved(const std::string& slot, const std::string& path) {
+    liveGame.statusLine = "SAVED: " + slot + ".json";
+    appendStartupLog("Save OK slot=" + slot + " path=" + path);
+}
 } // namespace
 
 void saveSlot(const std::string& name) {
@@ -134,8 +138,7 @@ void saveSlot(const std::string& name) {
     // of that name makes the rename fail rather than vanish without a backup.
     if (!saveFileExists(path)) {
         if (platformRenameFile(temporary, path)) {
-            liveGame.statusLine = "SAVED: " + slot + ".json";
-            appendStartupLog("Save OK slot=" + slot + " path=" + path);
+            reportSaved(slot, path);
         } else {
             liveGame.statusLine = "SAVE FAILED (RENAME): " + slot;
         }
@@ -166,8 +169,7 @@ void saveSlot(const std::string& name) {
         return;
     }
     if (readOnly) platformSetReadOnly(backup, true);
-    liveGame.statusLine = "SAVED: " + slot + ".json";
-    appendStartupLog("Save OK slot=" + slot + " path=" + path);
+    reportSaved(slot, path);
 }
 
 void loadSlot(const std::string& name) {

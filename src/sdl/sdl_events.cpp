@@ -70,20 +70,24 @@ bool translateKeyCode(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
     return true;
 }
 
-// Shortcuts by scan code (the key's place, whatever the layout), first press only.
-bool translateShortcut(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
-    if (key.repeat == 0) {
-        switch (key.keysym.scancode) {
-        case SDL_SCANCODE_A:
-            return deliverChar(event, ShortcutSelectAll);
-        case SDL_SCANCODE_C:
-            return deliverChar(event, ShortcutCopy);
-        case SDL_SCANCODE_V:
-            return deliverChar(event, ShortcutPaste);
-        default:
-            break;
-        }
+// The chord of a shortcut key, by scan code (the key's place, whatever the layout); 0 for none.
+int32_t shortcutOfScanCode(SDL_Scancode scan) {
+    switch (scan) {
+    case SDL_SCANCODE_A:
+        return ShortcutSelectAll;
+    case SDL_SCANCODE_C:
+        return ShortcutCopy;
+    case SDL_SCANCODE_V:
+        return ShortcutPaste;
+    default:
+        return 0;
     }
+}
+
+// Shortcuts go on the first press only.
+bool translateShortcut(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
+    const int32_t chord = shortcutOfScanCode(key.keysym.scancode);
+    if (key.repeat == 0 && chord != 0) return deliverChar(event, chord);
     return translateKeyCode(key, event);
 }
 
@@ -127,18 +131,9 @@ bool translateKeyUp(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
     }
     s.ctrlActive = s.leftCtrl || s.rightCtrl || ctrlModifier(key);
     // Releases count whether or not Ctrl is held, so a latch never sticks.
-    switch (scan) {
-    case SDL_SCANCODE_A:
-        return deliverShortcutUp(event, ShortcutSelectAll);
-    case SDL_SCANCODE_C:
-        return deliverShortcutUp(event, ShortcutCopy);
-    case SDL_SCANCODE_V:
-        return deliverShortcutUp(event, ShortcutPaste);
-    case SDL_SCANCODE_INSERT:
-        return deliverShortcutUp(event, 0);
-    default:
-        return false;
-    }
+    if (scan == SDL_SCANCODE_INSERT) return deliverShortcutUp(event, 0);
+    const int32_t chord = shortcutOfScanCode(scan);
+    return chord != 0 && deliverShortcutUp(event, chord);
 }
 
 bool translateText(const SDL_TextInputEvent& text, NativeInputEvent& event) {
