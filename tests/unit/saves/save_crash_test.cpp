@@ -25,6 +25,9 @@ using save_test::SaveFolderTest;
 
 namespace {
 constexpr int KillTarget = 300;
+// The time budget may end a run early, but never before this many kills, so a
+// loaded machine runs longer instead of checking less.
+constexpr int KillFloor = 100;
 constexpr double TimeBudgetSeconds = 40.0;
 
 std::string documentWithTurns(uint64_t turns) {
@@ -99,7 +102,8 @@ class SaveCrashSafety : public SaveFolderTest {
         std::uniform_int_distribution<int> delayMicroseconds(
             0, static_cast<int>(saveSeconds * (withoutHardLinks ? 6e6 : 3e6)) + 50);
         int kills = 0, sawNew = 0;
-        while (kills < killTarget && platformSecondsCounter() - start < budgetSeconds) {
+        while (kills < killTarget &&
+               (kills < KillFloor || platformSecondsCounter() - start < budgetSeconds)) {
             copyGameState(liveGame, *game);
             const pid_t child = fork();
             ASSERT_GE(child, 0);
@@ -134,7 +138,6 @@ class SaveCrashSafety : public SaveFolderTest {
         }
         RecordProperty("kills", kills);
         RecordProperty("newDocumentSeen", sawNew);
-        EXPECT_GE(kills, 100) << "too few kills in the time budget";
         destroyGameState(*game);
     }
 };
