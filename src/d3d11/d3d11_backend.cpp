@@ -1,6 +1,7 @@
 #include "d3d11/d3d11_backend.h"
 
 #include "graphics/graphics_backend_state.h"
+#include "platform/platform_services.h"
 #include "sdl/sdl_binding.h"
 
 #include <cstring>
@@ -19,6 +20,10 @@ int findDirect3d11Driver() {
 
 bool createRenderer(int32_t width, int32_t height) {
     SdlApi& s = sdlApi;
+    // SDL stops batching its draws when a renderer is chosen by index, and then
+    // every filled rectangle of a frame is a draw of its own. Its batching
+    // changes none of our calls, so it is asked back unless the user chose.
+    platformSetEnvironmentDefault("SDL_RENDER_BATCHING", "1");
     if (s.SDL_InitSubSystem(SdlInitVideo) != 0) return failSdlOpen(getSdlErrorText());
     s.videoInitialised = true;
     s.window = s.SDL_CreateWindow(D3d11WindowTitle, SDL_WINDOWPOS_UNDEFINED,

@@ -95,8 +95,11 @@ bool isNavigationScan(int s) {
 
 void plainKey(int s, int c) {
     const InputBindings& b = inputBindings;
-    // A navigation key is one even when unbound: its keypad digit never types.
-    if (isNavigationScan(s)) {
+    // The keypad shares its scan codes with the navigation keys. With Num Lock
+    // on its keys carry their digit or point and type it; a navigation key
+    // carries no character and never types, even when unbound.
+    const bool typed = c >= 32 && c <= 126;
+    if (isNavigationScan(s) && !typed) {
         if (b.extTable[s] != 0)
             pushInputAction(b.extTable[s], (leftShiftDown || rightShiftDown) ? 1 : 0, 0, 0);
         return;

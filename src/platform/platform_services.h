@@ -51,3 +51,7 @@ int platformWriteFileDurably(const std::string& path, const std::string& bytes);
 bool platformHasConsoleWindow();
 // Detaches the process from its console: 1 on success, 0 on failure.
 int platformFreeConsole();
+
+// Gives the variable this value for the process and every library it loads,
+// unless it already has one (an empty value counts): a user's setting stays.
+void platformSetEnvironmentDefault(const std::string& name, const std::string& value);

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -218,4 +219,8 @@ bool platformHasConsoleWindow() {
 
 int platformFreeConsole() {
     return 0;
+}
+
+void platformSetEnvironmentDefault(const std::string& name, const std::string& value) {
+    setenv(name.c_str(), value.c_str(), 0);
 }

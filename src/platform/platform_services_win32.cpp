@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
 namespace {
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
@@ -193,4 +195,12 @@ bool platformHasConsoleWindow() {
 
 int platformFreeConsole() {
     return FreeConsole() ? 1 : 0;
+}
+
+void platformSetEnvironmentDefault(const std::string& name, const std::string& value) {
+    // A library may read the process block or the C runtime's copy of it, so
+    // the value is looked for in both and written to both.
+    if (GetEnvironmentVariableA(name.c_str(), nullptr, 0) != 0 || std::getenv(name.c_str())) return;
+    SetEnvironmentVariableA(name.c_str(), value.c_str());
+    _putenv((name + "=" + value).c_str());
 }

@@ -6,7 +6,8 @@
 #include "input/input_queue.h"
 #include "sdl/sdl_binding.h"
 
-#include <climits>
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 bool shiftHeld(const SDL_KeyboardEvent& key) {
@@ -91,8 +92,45 @@ bool translateShortcut(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
     return translateKeyCode(key, event);
 }
 
-bool translateKeyDown(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
+// The keypad means what it means in the Software program: Enter is Enter, and
+// with Num Lock off the digit keys and the point are the navigation keys, 0 is
+// Insert. With Num Lock on the key itself is nothing; its digit arrives as text.
+struct KeypadKey {
+    SDL_Scancode keypad, scan;
+    SDL_Keycode sym;
+};
+constexpr KeypadKey keypadNavigation[] = {
+    {SDL_SCANCODE_KP_7, SDL_SCANCODE_HOME, SDLK_HOME},
+    {SDL_SCANCODE_KP_8, SDL_SCANCODE_UP, SDLK_UP},
+    {SDL_SCANCODE_KP_9, SDL_SCANCODE_PAGEUP, SDLK_PAGEUP},
+    {SDL_SCANCODE_KP_4, SDL_SCANCODE_LEFT, SDLK_LEFT},
+    {SDL_SCANCODE_KP_6, SDL_SCANCODE_RIGHT, SDLK_RIGHT},
+    {SDL_SCANCODE_KP_1, SDL_SCANCODE_END, SDLK_END},
+    {SDL_SCANCODE_KP_2, SDL_SCANCODE_DOWN, SDLK_DOWN},
+    {SDL_SCANCODE_KP_3, SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN},
+    {SDL_SCANCODE_KP_0, SDL_SCANCODE_INSERT, SDLK_INSERT},
+    {SDL_SCANCODE_KP_PERIOD, SDL_SCANCODE_DELETE, SDLK_DELETE},
+};
+
+SDL_KeyboardEvent keypadAsMainKey(SDL_KeyboardEvent key) {
+    if (key.keysym.scancode == SDL_SCANCODE_KP_ENTER) {
+        key.keysym.scancode = SDL_SCANCODE_RETURN;
+        key.keysym.sym = SDLK_RETURN;
+        return key;
+    }
+    if (key.keysym.mod & KMOD_NUM) return key;
+    for (const KeypadKey& k : keypadNavigation) {
+        if (k.keypad != key.keysym.scancode) continue;
+        key.keysym.scancode = k.scan;
+        key.keysym.sym = k.sym;
+        break;
+    }
+    return key;
+}
+
+bool translateKeyDown(const SDL_KeyboardEvent& pressed, NativeInputEvent& event) {
     SdlApi& s = sdlApi;
+    const SDL_KeyboardEvent key = keypadAsMainKey(pressed);
     const SDL_Scancode scan = key.keysym.scancode;
     if (scan == SDL_SCANCODE_LCTRL || scan == SDL_SCANCODE_RCTRL) {
         (scan == SDL_SCANCODE_LCTRL ? s.leftCtrl : s.rightCtrl) = true;
@@ -118,8 +156,9 @@ bool deliverShortcutUp(NativeInputEvent& event, int32_t code) {
     return true;
 }
 
-bool translateKeyUp(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
+bool translateKeyUp(const SDL_KeyboardEvent& released, NativeInputEvent& event) {
     SdlApi& s = sdlApi;
+    const SDL_KeyboardEvent key = keypadAsMainKey(released);
     const SDL_Scancode scan = key.keysym.scancode;
     if (scan == SDL_SCANCODE_LCTRL || scan == SDL_SCANCODE_RCTRL) {
         if (scan == SDL_SCANCODE_LCTRL)
@@ -178,8 +217,8 @@ bool translateWheel(const SDL_MouseWheelEvent& wheel, NativeInputEvent& event) {
     if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
     if (steps == 0) return false; // a horizontal wheel only
     event.kind = EventWheel;
-    // Negating the lowest count would not fit in 32 bits.
-    event.code = static_cast<int32_t>(steps > INT32_MAX ? INT32_MAX : steps);
+    // Within what can be negated in 32 bits, both here and where it is read.
+    event.code = static_cast<int32_t>(std::clamp<int64_t>(steps, -INT32_MAX, INT32_MAX));
     return true;
 }
 

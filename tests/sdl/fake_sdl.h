@@ -46,6 +46,8 @@ struct FakeSdl {
     int callCount;
     int pollCount;
     int loads, unloads;
+    /* SDL_RENDER_BATCHING as the environment gave it when video started; "-" for unset. */
+    char batchingAtInit[16];
     const char* loadedVariant;
 };
 

@@ -25,6 +25,8 @@ __attribute__((destructor)) static void unloaded(void) {
 
 int SDL_InitSubSystem(Uint32 flags) {
     fakeSdlRecord("SDL_InitSubSystem(%u)", (unsigned)flags);
+    const char* batching = getenv("SDL_RENDER_BATCHING");
+    strncpy(fakeSdl.batchingAtInit, batching ? batching : "-", sizeof(fakeSdl.batchingAtInit) - 1);
     return fakeSdl.initResult;
 }
 

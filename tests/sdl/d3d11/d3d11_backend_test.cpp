@@ -44,6 +44,20 @@ TEST_F(D3d11Test, OpensOnTheDirect3d11DriverWithoutTheGlFunctions) {
     EXPECT_FALSE(libraryLoaded());
 }
 
+TEST_F(D3d11Test, AsksSdlToBatchItsDrawsUnlessTheUserChose) {
+    unsetenv("SDL_RENDER_BATCHING");
+    ASSERT_TRUE(open());
+    EXPECT_STREQ(fakeSdl.batchingAtInit, "1");
+    closeBackend();
+    for (const char* chosen : {"0", ""}) {
+        setenv("SDL_RENDER_BATCHING", chosen, 1);
+        ASSERT_TRUE(open());
+        EXPECT_STREQ(fakeSdl.batchingAtInit, chosen);
+        closeBackend();
+    }
+    unsetenv("SDL_RENDER_BATCHING");
+}
+
 TEST_F(D3d11Test, RefusesOtherNamesAndIncompleteLibraries) {
     EXPECT_FALSE(open("OPENGL"));
     EXPECT_EQ(graphics.fault, FaultWrongBackend);

@@ -74,13 +74,16 @@ TEST_F(FramebufferPolling, NavigationKeysCarryTheShiftSeenAsAnEvent) {
     EXPECT_EQ(queued(), "15:0 17:1 16:0");
 }
 
-TEST_F(FramebufferPolling, AnUnboundNavigationKeyNeverTypesItsCharacter) {
-    inputBindings.extTable[71] = NOP;
+TEST_F(FramebufferPolling, TheKeypadTypesWithNumLockOnAndNavigatesWithout) {
     recordFramebufferKey(WindowKeyPress, 71, '7'); // keypad 7 with Num Lock
     recordFramebufferKey(WindowKeyRepeat, 71, '7');
-    recordFramebufferKey(WindowKeyPress, 8, '7'); // the 7 of the top row still types
+    recordFramebufferKey(WindowKeyPress, 83, '.');
+    recordFramebufferKey(WindowKeyPress, 71, 0); // Home, or keypad 7 without Num Lock
+    inputBindings.extTable[79] = NOP;
+    recordFramebufferKey(WindowKeyPress, 79, 0); // an unbound navigation key does nothing
+    recordFramebufferKey(WindowKeyPress, 79, '1');
     poll();
-    EXPECT_EQ(queued(), "1:55");
+    EXPECT_EQ(queued(), "1:55 1:55 1:46 17:0 1:49");
 }
 
 TEST_F(FramebufferPolling, CtrlChordsDispatchOnceAndOtherLettersAreIgnored) {

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The numeric keypad under Wine, as a player uses it (the x86-64
+# quorvex-software.exe unless told otherwise): keypad Enter leaves the splash
+# and submits, with Num Lock off the keypad moves the caret, deletes and
+# recalls the history, with Num Lock on it types digits and the point. What
+# the command line holds is read back through the clipboard (Ctrl+A, Ctrl+C).
+# ctest-timeout: 180
+source "$(dirname "$0")/lib.sh"
+wine_setup
+
+run=$(stage_run_dir keypad assets)
+start_program "$run" "$PROGRAM"
+wid=$(wait_window "$PROGRAM_TITLE" 60)
+wait_log_line "$run" "Initial frame rendered successfully" 30
+
+# How many copies the log reports, the ignored ones (an empty line) included.
+copies() {
+    log_messages "$run" | grep -cE '^Clipboard: cop(ied input selection|y ignored)' || true
+}
+
+# The command line's text, copied out by the keyboard alone; "" when empty.
+command_line() {
+    local before
+    before=$(copies)
+    press "$wid" ctrl+a ctrl+c
+    for _ in $(seq 1 100); do
+        [ "$(copies)" -gt "$before" ] && break
+        sleep 0.1
+    done
+    [ "$(copies)" -gt "$before" ] || fail "the command line was not copied"
+    log_messages "$run" | grep -E '^Clipboard: cop(ied input selection|y ignored)' | tail -n 1 |
+        grep -q '^Clipboard: copy ignored' && return 0
+    xclip -o -selection clipboard 2>/dev/null || fail "the X clipboard is empty"
+}
+
+# Xvfb starts with Num Lock off; the X server's lock state is what Wine follows.
+num_lock_on() {
+    python3 - <<'PY'
+import ctypes, ctypes.util, sys
+x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XkbGetIndicatorState.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.POINTER(ctypes.c_uint)]
+dpy = x11.XOpenDisplay(None)
+state = ctypes.c_uint()
+# The core keyboard's indicators; bit 1 is Num Lock.
+x11.XkbGetIndicatorState(dpy, 0x100, ctypes.byref(state))
+sys.exit(0 if state.value & 2 else 1)
+PY
+}
+
+press "$wid" KP_Enter
+wait_log_line "$run" "Enter accepted: splash -> gameplay" 10
+
+# Num Lock off: Home, End, Left, Right and Delete of the keypad edit the line.
+! num_lock_on || fail "Num Lock is on at the start"
+focus_window "$wid"
+xdotool type --delay 30 abcdef
+press "$wid" KP_Home X KP_End Y KP_Left KP_Left Z KP_Right KP_Delete
+expect_eq "the line edited with the keypad" "$(command_line)" XabcdeZf
+
+# Keypad Enter submits the line, keypad Up brings it back from the history,
+# which keeps a line as it was read, in capitals.
+press "$wid" KP_Enter
+expect_eq "the line after keypad Enter" "$(command_line)" ""
+press "$wid" KP_Up
+expect_eq "the line recalled with keypad Up" "$(command_line)" XABCDEZF
+
+# Num Lock on: the same keys type what is printed on them.
+press "$wid" ctrl+a BackSpace Num_Lock
+num_lock_on || fail "Num Lock did not turn on"
+press "$wid" KP_End KP_Down KP_Delete KP_Insert
+expect_eq "digits typed with Num Lock on" "$(command_line)" 12.0
+press "$wid" Num_Lock
+
+close_window "$wid"
+wait_program 30
+expect_eq "exit code after a close request" "$APP_RC" 0
+echo "keypad_test: $PROGRAM passed"
