@@ -97,9 +97,10 @@ function(add_wine_tests prefix build loader program title labels)
 endfunction()
 
 # The scripts written for one kind of program alone: the shipped i686 ones,
-# and the SDL programs (a bad SDL2-32.dll; the opcodes only OpenGL draws).
+# and the SDL programs (a bad SDL2-32.dll; the start-ups that fail after the
+# window opened; the opcodes only OpenGL draws).
 set(WINE32_SCRIPTS shipped_program_test)
-set(SDL_SCRIPTS sdl_library_test opengl_opcodes_test)
+set(SDL_SCRIPTS sdl_library_test sdl_startup_test opengl_opcodes_test)
 # What the three x86-64 programs share: their window and first frames, play
 # with the keyboard (its keypad too), mouse and clipboard, and the whole
 # winning game.
@@ -124,7 +125,7 @@ if(QUORVEX_WIN64_BUILD)
   add_wine_tests(wine.opengl ${QUORVEX_WIN64_BUILD} ${wine64} quorvex-opengl.exe
                  "Quorvex / OpenGL" wine ${PLAY_SCRIPTS} ${SDL_SCRIPTS})
   add_wine_tests(wine.d3d11 ${QUORVEX_WIN64_BUILD} ${wine64} quorvex-d3d11.exe
-                 "Quorvex / D3D11" wine ${PLAY_SCRIPTS} sdl_library_test)
+                 "Quorvex / D3D11" wine ${PLAY_SCRIPTS} sdl_library_test sdl_startup_test)
 endif()
 
 # The shipped i686 programs, each from a folder laid out as a Windows user

@@ -3,8 +3,9 @@
 # emulation) started from a folder laid out as a Windows user copies it: the
 # program, SDL2-32.dll beside it, data/, microcode/ and style/. Its whole
 # start-up log to the first frame, the splash pixel for pixel against the
-# natively composed frame, one command played and saved from the panel, and a
-# close request ending the run cleanly.
+# natively composed frame, one command pasted from the X clipboard, copied back
+# to it, played and saved from the panel, and a close request ending the run
+# cleanly.
 # ctest-timeout: 1500
 source "$(dirname "$0")/lib.sh"
 wine_setup
@@ -28,7 +29,28 @@ matched=$(expect_splash "$wid")
 
 press "$wid" Return
 wait_log_line "$run" "Enter accepted: splash -> gameplay" "$step_secs"
-type_line "$wid" "take mat"
+# The clipboard both ways, by the keyboard alone (an emulated program reads the
+# mouse only once a slow loop pass): the command comes in by Ctrl+V, goes out
+# again by Ctrl+A, Ctrl+C over another text on the X clipboard, and is played,
+# so the transcript check below finds its reply. Nothing is typed between the
+# paste and Enter: under emulation, letters typed just after a chord were once
+# seen with Ctrl still held, and dropped.
+command="take mat"
+set_clipboard "$command"
+press "$wid" ctrl+v
+wait_log_line "$run" "Clipboard: pasted into input field" "$step_secs"
+set_clipboard "not from the game"
+press "$wid" ctrl+a ctrl+c
+wait_log_line "$run" "Clipboard: copied input selection (${#command} bytes)" "$step_secs"
+# Wine may take the X clipboard over a moment after the program's copy.
+clip=""
+for _ in $(seq 1 "$step_secs"); do
+    clip=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r') || clip=""
+    [ "$clip" = "$command" ] && break
+    sleep 1
+done
+expect_eq "the X clipboard after copying the command line" "$clip" "$command"
+press "$wid" Return
 
 # The panel from its key: the rest of the window is dimmed to the overlay
 # colour, and the panel's border runs down its left edge.
