@@ -2,14 +2,24 @@
 """Measures how soon a typed key shows in a window: presses a key through the
 X test extension and reads a small region of the window until it changes.
 
-    key_latency.py WINDOW_ID X Y WIDTH HEIGHT [ROUNDS]
+    key_latency.py [--timeout S] WINDOW_ID X Y WIDTH HEIGHT [ROUNDS]
+    key_latency.py --burst KEYS [--gap MS] [--line X,Y,W,H] [--timeout S]
+                   WINDOW_ID X Y WIDTH HEIGHT [ROUNDS]
 
 Each round types "a" and then BackSpace, timing both; prints one line per key
 press in milliseconds, then the median and the largest. Needs DISPLAY. The
 region should hold the typed character but not the blinking caret.
+
+With --burst, each round types KEYS one every MS milliseconds (60) and times
+the last one: the region is where the last key's character is drawn. The
+round's keys are then taken back with BackSpace. --line names the region of
+the whole typed text (without the caret after it): the rounds' images of it
+are compared, so that a lost or doubled key shows as a second image.
 """
+import argparse
 import ctypes
 import ctypes.util
+import hashlib
 import statistics
 import sys
 import time
@@ -43,47 +53,123 @@ class XImage(ctypes.Structure):
                 ("bits_per_pixel", ctypes.c_int)]
 
 
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--burst", metavar="KEYS")
+    parser.add_argument("--gap", type=float, default=60, metavar="MS")
+    parser.add_argument("--line", metavar="X,Y,W,H")
+    # An unbatched SDL program has shown keys up to 2 s late; a longer wait
+    # keeps such a key in the figures instead of dropping it.
+    parser.add_argument("--timeout", type=float, default=10, metavar="S")
+    parser.add_argument("numbers", nargs="+")
+    args = parser.parse_args()
+    if len(args.numbers) not in (5, 6):
+        parser.error("give WINDOW_ID X Y WIDTH HEIGHT [ROUNDS]")
+    return args
+
+
 def main():
-    if len(sys.argv) < 6:
-        print(__doc__, file=sys.stderr)
-        return 2
-    wid, x, y, w, h = (int(v, 0) for v in sys.argv[1:6])
-    rounds = int(sys.argv[6]) if len(sys.argv) > 6 else 10
+    args = parse_arguments()
+    wid, x, y, w, h = (int(v, 0) for v in args.numbers[:5])
+    rounds = int(args.numbers[5]) if len(args.numbers) > 5 else 10
     dpy = x11.XOpenDisplay(None)
     if not dpy:
         print("key_latency: cannot open the display", file=sys.stderr)
         return 1
 
-    def grab():
-        p = x11.XGetImage(dpy, wid, x, y, w, h, ALL_PLANES, ZPIXMAP)
+    def grab(region=(x, y, w, h)):
+        p = x11.XGetImage(dpy, wid, *region, ALL_PLANES, ZPIXMAP)
         img = ctypes.cast(p, ctypes.POINTER(XImage)).contents
         data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
         x11.XFree(ctypes.c_void_p(img.data))
         x11.XFree(ctypes.c_void_p(p))
         return data
 
+    def keycode(name):
+        return x11.XKeysymToKeycode(dpy, x11.XStringToKeysym(name.encode()))
+
+    def tap(code):
+        xtst.XTestFakeKeyEvent(dpy, code, 1, 0)
+        x11.XFlush(dpy)
+        start = time.perf_counter()
+        time.sleep(0.015)
+        xtst.XTestFakeKeyEvent(dpy, code, 0, 0)
+        x11.XFlush(dpy)
+        return start
+
+    def wait_change(before, start):
+        """Milliseconds from start until the region differs from before, or None."""
+        while grab() == before:
+            if time.perf_counter() - start > args.timeout:
+                return None
+            # A short rest leaves the X server free to take the program's frames.
+            time.sleep(0.0005)
+        return (time.perf_counter() - start) * 1000
+
     def timed_key(name):
-        code = x11.XKeysymToKeycode(dpy, x11.XStringToKeysym(name.encode()))
+        code = keycode(name)
         before = grab()
         start = time.perf_counter()
         xtst.XTestFakeKeyEvent(dpy, code, 1, 0)
         x11.XFlush(dpy)
-        while grab() == before:
-            if time.perf_counter() - start > 2:
-                return None
-        elapsed = (time.perf_counter() - start) * 1000
+        elapsed = wait_change(before, start)
         xtst.XTestFakeKeyEvent(dpy, code, 0, 0)
         x11.XSync(dpy, 0)
         time.sleep(0.15)
         return elapsed
 
+    def shown(ms):
+        return f"no change within {args.timeout:g} s" if ms is None else f"{ms:.1f} ms"
+
     figures = []
-    for _ in range(rounds):
-        for key in ("a", "BackSpace"):
-            ms = timed_key(key)
-            print(f"{key}: {'no change within 2 s' if ms is None else f'{ms:.1f} ms'}")
-            if ms is not None:
+    missed = 0
+    if args.burst:
+        line = tuple(int(v) for v in args.line.split(",")) if args.line else None
+        codes = [keycode(k) for k in args.burst]
+        backspace = keycode("BackSpace")
+        line_images = {}
+        for _ in range(rounds):
+            before = grab()
+            start = None
+            for i, code in enumerate(codes):
+                if i:
+                    time.sleep(max(0.0, next_press - time.perf_counter()))
+                start = tap(code)
+                next_press = start + args.gap / 1000
+            ms = wait_change(before, start)
+            print(f"burst of {len(codes)}, last key: {shown(ms)}")
+            if ms is None:
+                missed += 1
+            else:
                 figures.append(ms)
+            # The last character shows in the same frame as the ones before it.
+            time.sleep(0.1 if ms is not None else 0)
+            if line:
+                digest = hashlib.sha1(grab(line)).hexdigest()[:12]
+                line_images[digest] = line_images.get(digest, 0) + 1
+            for _ in codes:
+                tap(backspace)
+                time.sleep(args.gap / 1000)
+            # Taken back when the last character's place is empty again.
+            cleared = time.perf_counter()
+            while grab() != before and time.perf_counter() - cleared < args.timeout:
+                time.sleep(0.01)
+            time.sleep(0.3)
+        if line_images:
+            print("typed text images: " +
+                  ", ".join(f"{d} x{n}" for d, n in sorted(line_images.items(), key=lambda i: -i[1])))
+    else:
+        for _ in range(rounds):
+            for key in ("a", "BackSpace"):
+                ms = timed_key(key)
+                print(f"{key}: {shown(ms)}")
+                if ms is None:
+                    missed += 1
+                else:
+                    figures.append(ms)
+    if missed:
+        print(f"not shown within {args.timeout:g} s: {missed}")
     if figures:
         print(f"median {statistics.median(figures):.1f} ms, largest {max(figures):.1f} ms, "
               f"{len(figures)} key presses")
