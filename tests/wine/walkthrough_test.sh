@@ -3,7 +3,9 @@
 # quorvex-software.exe unless told otherwise), from the help splash to the
 # final tally, which the saved transcript must hold.
 # The route is the one the native walkthrough test plays on the same data.
-# ctest-timeout: 240
+# Beside the whole parallel test run the D3D11 program has needed three
+# minutes for it, so the limit leaves room.
+# ctest-timeout: 420
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
