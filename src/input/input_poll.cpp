@@ -16,9 +16,15 @@ namespace {
 bool leftCtrlDown, rightCtrlDown, leftShiftDown, rightShiftDown;
 // Select All, Copy and Paste as the last asynchronous key reading saw them.
 bool asyncChordHeld[3];
+// A, C, V and Insert between a press and a release seen as key events. The
+// asynchronous state alone can keep a key down for good: Shift and keypad 0
+// with Num Lock on go down as Insert and come up as keypad 0, and then every
+// lone Shift or Ctrl would make a chord of that Insert.
+bool chordKeyDown[4];
 
 void forgetAsyncChords() {
     asyncChordHeld[0] = asyncChordHeld[1] = asyncChordHeld[2] = false;
+    chordKeyDown[0] = chordKeyDown[1] = chordKeyDown[2] = chordKeyDown[3] = false;
 }
 
 constexpr int ScanEscape = 1, ScanBackspace = 14, ScanEnter = 28, ScanLeftCtrl = 29, ScanA = 30,
@@ -134,7 +140,16 @@ int chordOfScan(int s, int fallback) {
     return fallback;
 }
 
+int chordKeyIndex(int32_t s) {
+    return s == ScanA ? 0 : s == ScanC ? 1 : s == ScanV ? 2 : s == ScanInsert ? 3 : -1;
+}
+
+bool asyncChordKeyDown(AsyncKey key, int scan) {
+    return chordKeyDown[chordKeyIndex(scan)] && platformAsyncKeyDown(key);
+}
+
 void handleKeyEvent(int kind, int s, int c) {
+    noteChordKeyEvent(s, true);
     if (s == ScanLeftCtrl) leftCtrlDown = true;
     if (s == ScanRightCtrl) rightCtrlDown = true;
     if (s == ScanLeftShift) leftShiftDown = true;
@@ -163,6 +178,7 @@ void handleKeyEvent(int kind, int s, int c) {
 }
 
 void handleKeyRelease(int s) {
+    noteChordKeyEvent(s, false);
     switch (s) {
     case ScanLeftCtrl:
         leftCtrlDown = false;
@@ -289,6 +305,11 @@ void pollInput() {
     pollFramebufferWindow();
 }
 
+void noteChordKeyEvent(int32_t scanCode, bool down) {
+    const int index = chordKeyIndex(scanCode);
+    if (index >= 0) chordKeyDown[index] = down;
+}
+
 void dispatchClipboardShortcut(int32_t code) {
     int32_t* latch = code == ShortcutSelectAll ? &shortcutLatches.selectAllHeld
                      : code == ShortcutCopy    ? &shortcutLatches.copyHeld
@@ -314,11 +335,11 @@ void pollShortcutKeysWin32() {
     }
     const bool ctrl = platformAsyncKeyDown(AsyncKeyCtrl);
     const bool shift = platformAsyncKeyDown(AsyncKeyShift);
-    const bool insert = platformAsyncKeyDown(AsyncKeyInsert);
-    followAsyncChord(0, ctrl && platformAsyncKeyDown(AsyncKeyA), ShortcutSelectAll,
+    const bool insert = asyncChordKeyDown(AsyncKeyInsert, ScanInsert);
+    followAsyncChord(0, ctrl && asyncChordKeyDown(AsyncKeyA, ScanA), ShortcutSelectAll,
                      shortcutLatches.selectAllHeld);
-    followAsyncChord(1, ctrl && (platformAsyncKeyDown(AsyncKeyC) || insert), ShortcutCopy,
+    followAsyncChord(1, ctrl && (asyncChordKeyDown(AsyncKeyC, ScanC) || insert), ShortcutCopy,
                      shortcutLatches.copyHeld);
-    followAsyncChord(2, (ctrl && platformAsyncKeyDown(AsyncKeyV)) || (!ctrl && shift && insert),
+    followAsyncChord(2, (ctrl && asyncChordKeyDown(AsyncKeyV, ScanV)) || (!ctrl && shift && insert),
                      ShortcutPaste, shortcutLatches.pasteHeld);
 }

@@ -109,6 +109,7 @@ void releaseSdlResources() {
         s.ctrlActive = active;
     }
     s.pendingText.clear();
+    s.cycleEvents = s.passEvents = 0;
 }
 
 bool failSdlOpen(const std::string& message) {
@@ -121,6 +122,7 @@ bool failSdlOpen(const std::string& message) {
 void startSdlTextInput() {
     sdlApi.leftCtrl = sdlApi.rightCtrl = sdlApi.ctrlActive = false;
     sdlApi.pendingText.clear();
+    sdlApi.cycleEvents = sdlApi.passEvents = 0;
     sdlApi.SDL_StartTextInput();
 }
 

@@ -59,6 +59,8 @@ struct SdlApi {
     // Ctrl state and undelivered text of the event translation.
     bool leftCtrl, rightCtrl, ctrlActive;
     std::string pendingText;
+    // SDL events taken in SDL's current poll cycle and in the current pass.
+    int cycleEvents, passEvents;
 };
 
 extern SdlApi sdlApi;

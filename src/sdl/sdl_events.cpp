@@ -3,6 +3,7 @@
 // printable byte per call.
 #include "graphics/graphics_backend_state.h"
 #include "graphics/presentation_backend.h"
+#include "input/input_poll.h"
 #include "input/input_queue.h"
 #include "sdl/sdl_binding.h"
 
@@ -94,7 +95,10 @@ bool translateShortcut(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
 
 // The keypad means what it means in the Software program: Enter is Enter, and
 // with Num Lock off the digit keys and the point are the navigation keys, 0 is
-// Insert. With Num Lock on the key itself is nothing; its digit arrives as text.
+// Insert. With Num Lock on Shift gives them that meaning too, and Ctrl with 0
+// is Ctrl+Insert; otherwise the key itself is nothing and its digit arrives as
+// text. Keypad 0 always comes up as Insert, since Windows may send the press
+// of one key and the release of the other.
 struct KeypadKey {
     SDL_Scancode keypad, scan;
     SDL_Keycode sym;
@@ -112,13 +116,18 @@ constexpr KeypadKey keypadNavigation[] = {
     {SDL_SCANCODE_KP_PERIOD, SDL_SCANCODE_DELETE, SDLK_DELETE},
 };
 
-SDL_KeyboardEvent keypadAsMainKey(SDL_KeyboardEvent key) {
+bool keypadIsNavigation(const SDL_KeyboardEvent& key, bool released) {
+    if (!(key.keysym.mod & KMOD_NUM) || shiftHeld(key)) return true;
+    return key.keysym.scancode == SDL_SCANCODE_KP_0 && (released || ctrlModifier(key));
+}
+
+SDL_KeyboardEvent keypadAsMainKey(SDL_KeyboardEvent key, bool released) {
     if (key.keysym.scancode == SDL_SCANCODE_KP_ENTER) {
         key.keysym.scancode = SDL_SCANCODE_RETURN;
         key.keysym.sym = SDLK_RETURN;
         return key;
     }
-    if (key.keysym.mod & KMOD_NUM) return key;
+    if (!keypadIsNavigation(key, released)) return key;
     for (const KeypadKey& k : keypadNavigation) {
         if (k.keypad != key.keysym.scancode) continue;
         key.keysym.scancode = k.scan;
@@ -128,10 +137,27 @@ SDL_KeyboardEvent keypadAsMainKey(SDL_KeyboardEvent key) {
     return key;
 }
 
+// The PC scan code of a clipboard chord key, for the asynchronous chord check; 0 for others.
+int32_t chordKeyScanCode(SDL_Scancode scan) {
+    switch (scan) {
+    case SDL_SCANCODE_A:
+        return 30;
+    case SDL_SCANCODE_C:
+        return 46;
+    case SDL_SCANCODE_V:
+        return 47;
+    case SDL_SCANCODE_INSERT:
+        return 82;
+    default:
+        return 0;
+    }
+}
+
 bool translateKeyDown(const SDL_KeyboardEvent& pressed, NativeInputEvent& event) {
     SdlApi& s = sdlApi;
-    const SDL_KeyboardEvent key = keypadAsMainKey(pressed);
+    const SDL_KeyboardEvent key = keypadAsMainKey(pressed, false);
     const SDL_Scancode scan = key.keysym.scancode;
+    noteChordKeyEvent(chordKeyScanCode(scan), true);
     if (scan == SDL_SCANCODE_LCTRL || scan == SDL_SCANCODE_RCTRL) {
         (scan == SDL_SCANCODE_LCTRL ? s.leftCtrl : s.rightCtrl) = true;
         s.ctrlActive = true;
@@ -158,8 +184,9 @@ bool deliverShortcutUp(NativeInputEvent& event, int32_t code) {
 
 bool translateKeyUp(const SDL_KeyboardEvent& released, NativeInputEvent& event) {
     SdlApi& s = sdlApi;
-    const SDL_KeyboardEvent key = keypadAsMainKey(released);
+    const SDL_KeyboardEvent key = keypadAsMainKey(released, true);
     const SDL_Scancode scan = key.keysym.scancode;
+    noteChordKeyEvent(chordKeyScanCode(scan), false);
     if (scan == SDL_SCANCODE_LCTRL || scan == SDL_SCANCODE_RCTRL) {
         if (scan == SDL_SCANCODE_LCTRL)
             s.leftCtrl = false;
@@ -270,6 +297,14 @@ bool translateEvent(const SDL_Event& e, NativeInputEvent& event) {
         return false;
     }
 }
+// SDL reports "no event" at the end of each poll cycle, the mark where its
+// last pump of the window's messages stopped; its Windows pump stops after a
+// few messages newer than itself, which under Wine is most input. So a pass
+// begins a new cycle whenever the last one gave anything, up to this many SDL
+// events and typed bytes: input that never stops (a mouse flood, held keys)
+// still lets the pass end and the frame be drawn, and a pass stays well
+// within the input queue.
+constexpr int SdlPassEventLimit = 256;
 } // namespace
 
 bool hasNativeInputEvents() {
@@ -280,11 +315,26 @@ bool pollNativeInputEvent(NativeInputEvent& event) {
     if (!graphics.opened) return false;
     event = NativeInputEvent{};
     // Waiting bytes go first, so SDL's queue is not read while text is pending.
-    if (!sdlApi.pendingText.empty()) return deliverPendingByte(event);
+    SdlApi& s = sdlApi;
+    if (!s.pendingText.empty()) {
+        ++s.passEvents;
+        return deliverPendingByte(event);
+    }
     SDL_Event e;
-    while (sdlApi.SDL_PollEvent(&e) != 0) {
+    while (s.passEvents < SdlPassEventLimit) {
+        if (s.SDL_PollEvent(&e) == 0) {
+            // The end of a poll cycle: only one that gave nothing means that
+            // nothing more is waiting.
+            const bool more = s.cycleEvents > 0;
+            s.cycleEvents = 0;
+            if (more) continue;
+            break;
+        }
+        ++s.cycleEvents;
+        ++s.passEvents;
         if (translateEvent(e, event)) return true;
         event = NativeInputEvent{};
     }
+    s.passEvents = 0;
     return false;
 }

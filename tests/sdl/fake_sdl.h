@@ -41,10 +41,16 @@ struct FakeSdl {
     char clipboard[FAKE_SDL_CLIPBOARD_SIZE];
     SDL_Event events[FAKE_SDL_MAX_EVENTS];
     int eventCount, eventNext;
+    /* As SDL's poll cycles: after this many events one poll reports none
+       (0: the whole queue is one cycle). Endless: the queue starts over. */
+    int cycleLength;
+    int endless;
+    int cycleTaken;
     /* What happened. SDL_PollEvent is counted, not logged. */
     char calls[FAKE_SDL_MAX_CALLS][FAKE_SDL_CALL_SIZE];
     int callCount;
     int pollCount;
+    int eventsTaken;
     int loads, unloads;
     /* SDL_RENDER_BATCHING as the environment gave it when video started; "-" for unset. */
     char batchingAtInit[16];

@@ -1,5 +1,10 @@
 #include "sdl_backend_fixture.h"
 
+#include "input/input_bindings.h"
+#include "input/input_poll.h"
+#include "input/input_queue.h"
+#include "platform/async_keys.h"
+
 #include <climits>
 #include <cstring>
 
@@ -180,12 +185,30 @@ const EventCase eventCases[] = {
      {down(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_LSHIFT), up(SDL_SCANCODE_KP_0, SDLK_KP_0),
       down(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_LCTRL), down(SDL_SCANCODE_KP_0, SDLK_KP_0)},
      {ev(EventChar, 22), ev(EventShortcutUp, 0), ev(EventChar, 3)}},
-    {"keypad with Num Lock types its digits and point as text",
+    {"keypad with Num Lock types its digits and point as text; 0 comes up as Insert",
      {down(SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NUM), text("7"),
       up(SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NUM), down(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM),
       text("0"), up(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM),
       down(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM), text(".")},
-     {ev(EventChar, '7'), ev(EventChar, '0'), ev(EventChar, '.')}},
+     {ev(EventChar, '7'), ev(EventChar, '0'), ev(EventShortcutUp, 0), ev(EventChar, '.')}},
+    {"keypad with Num Lock and Shift as the navigation keys, selecting",
+     {down(SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NUM | KMOD_LSHIFT),
+      down(SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_NUM | KMOD_RSHIFT),
+      down(SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM | KMOD_LSHIFT),
+      down(SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_NUM | KMOD_LSHIFT, 1),
+      down(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM | KMOD_LSHIFT),
+      down(SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NUM | KMOD_LSHIFT),
+      down(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM | KMOD_LSHIFT),
+      down(SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NUM | KMOD_LSHIFT)},
+     {ev(EventNavKey, 71, 1), ev(EventNavKey, 79, 1), ev(EventNavKey, 75, 1),
+      ev(EventNavKey, 77, 1), ev(EventNavKey, 72, 1), ev(EventNavKey, 80, 1),
+      ev(EventNavKey, 83, 1)}},
+    {"keypad 0 with Num Lock: Shift pastes, Ctrl copies, Ctrl with a digit is nothing",
+     {down(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM | KMOD_LSHIFT),
+      up(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM),
+      down(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM | KMOD_LCTRL),
+      down(SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NUM | KMOD_LCTRL)},
+     {ev(EventChar, 22), ev(EventShortcutUp, 0), ev(EventChar, 3)}},
     {"mouse buttons as MouseButton bits",
      {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6),
       button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 7, 8),
@@ -243,5 +266,84 @@ TEST_F(SdlBackendTest, AnOpenForgetsTheCtrlStateAndWaitingText) {
     queueFakeSdlEvent(text("x"));
     ASSERT_TRUE(pollNativeInputEvent(e));
     EXPECT_EQ(e.code, 'x');
+}
+
+// Whole input passes of an SDL program, with the shipped bindings.
+class SdlPolling : public SdlBackendTest {
+  protected:
+    void SetUp() override {
+        SdlBackendTest::SetUp();
+        openQuietly();
+        ASSERT_TRUE(compileInputMicrocode(QUORVEX_SOURCE_DIR "/microcode"));
+    }
+    void TearDown() override {
+        scriptAsyncKeys(false, none);
+        inputQueue.count = 0;
+        inputQueue.overflow = 0;
+        SdlBackendTest::TearDown();
+    }
+    // One pass over these events and the system's key state; the queued actions as "CODE:arg".
+    static std::string poll(const std::vector<SDL_Event>& events, const bool keys[6]) {
+        for (const SDL_Event& e : events)
+            queueFakeSdlEvent(e);
+        scriptAsyncKeys(true, keys);
+        inputQueue.count = 0;
+        pollInput();
+        std::string out;
+        for (int i = 0; i < inputQueue.count; ++i)
+            out += (i ? " " : "") + std::to_string(inputQueue.entries[i].code) + ":" +
+                   std::to_string(inputQueue.entries[i].arg);
+        return out;
+    }
+    // Ctrl, Shift, Insert, A, C, V as the system's asynchronous key state.
+    static constexpr bool none[6] = {}, insert[6] = {false, false, true},
+                          shiftInsert[6] = {false, true, true}, ctrlInsert[6] = {true, false, true};
+};
+
+// SDL ends a poll cycle after the few messages its last pump took, while more
+// are waiting; a pass goes on to the next cycle until one gives nothing.
+TEST_F(SdlPolling, OnePassTakesTheEventsOfEveryPollCycleThatGaveAny) {
+    fakeSdl.cycleLength = 3;
+    const std::vector<SDL_Event> letters = {text("a"), text("b"), text("c"), text("d"),
+                                            text("e"), text("f"), text("g")};
+    EXPECT_EQ(poll(letters, none), "1:97 1:98 1:99 1:100 1:101 1:102 1:103");
+    // An idle pass meets one empty cycle.
+    const int polls = fakeSdl.pollCount;
+    EXPECT_EQ(poll({}, none), "");
+    EXPECT_EQ(fakeSdl.pollCount, polls + 1);
+}
+
+TEST_F(SdlPolling, InputThatNeverStopsStillEndsEveryPass) {
+    fakeSdl.cycleLength = 4;
+    fakeSdl.endless = 1;
+    for (int pass = 0; pass < 3; ++pass) {
+        const int taken = fakeSdl.eventsTaken;
+        poll(pass == 0 ? std::vector<SDL_Event>{motion(1, 2), text("xy")}
+                       : std::vector<SDL_Event>{},
+             none);
+        EXPECT_GT(fakeSdl.eventsTaken - taken, 4 * fakeSdl.cycleLength) << "pass " << pass;
+        EXPECT_GT(inputQueue.count, 0);
+        EXPECT_EQ(inputQueue.overflow, 0) << "pass " << pass;
+        EXPECT_TRUE(sdlApi.pendingText.empty());
+    }
+}
+
+// Shift and keypad 0 with Num Lock on go down as Insert and come up as keypad
+// 0, and the system's state of Insert stays down; a lone Shift or Ctrl must
+// not make a chord of it.
+TEST_F(SdlPolling, AnInsertLeftDownBySystemMakesNoChordOfShiftOrCtrl) {
+    const SDL_Event shiftDown = down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT | KMOD_NUM);
+    const SDL_Event shiftUp = up(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NUM);
+    EXPECT_EQ(
+        poll({shiftDown, down(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_LSHIFT | KMOD_NUM)}, shiftInsert),
+        "23:22");
+    EXPECT_EQ(poll({shiftUp, up(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM)}, insert), "");
+    EXPECT_EQ(poll({shiftDown}, shiftInsert), "");
+    EXPECT_EQ(poll({shiftUp}, insert), "");
+    EXPECT_EQ(poll({lctrlDown}, ctrlInsert), "");
+    EXPECT_EQ(poll({lctrlUp}, insert), "");
+    // A real Insert press makes chords again.
+    EXPECT_EQ(poll({shiftDown, down(SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LSHIFT)}, shiftInsert),
+              "23:22");
 }
 } // namespace

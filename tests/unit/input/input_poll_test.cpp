@@ -142,18 +142,53 @@ TEST_F(FramebufferPolling, AChordSeenLateByTheAsynchronousStateIsDispatchedOnce)
     scriptAsyncKeys(true, none);
     poll();
     EXPECT_EQ(logCount("Input shortcut dispatched: Paste"), 1);
-    // Seen by the asynchronous state alone, a chord goes once per press.
+    // With Ctrl seen by the asynchronous state alone, a chord goes once per
+    // press of its key.
     for (int press = 0; press < 2; ++press) {
+        recordFramebufferKey(WindowKeyPress, 47, 0);
         scriptAsyncKeys(true, ctrlV);
         poll();
         EXPECT_EQ(queued(), "23:22");
         poll();
         EXPECT_EQ(queued(), "");
+        recordFramebufferKey(WindowKeyRelease, 47, 0);
         scriptAsyncKeys(true, none);
         poll();
     }
     EXPECT_EQ(logCount("Input shortcut dispatched: Paste"), 3);
+    // Without a press of the key that the window saw, it is no chord.
+    scriptAsyncKeys(true, ctrlV);
+    poll();
+    EXPECT_EQ(queued(), "");
     scriptAsyncKeys(false, none);
+}
+
+// Shift and keypad 0 with Num Lock on go down as Insert and come up as keypad
+// 0 (both scan code 82), and the system's state of Insert stays down.
+TEST_F(FramebufferPolling, AnInsertLeftDownBySystemMakesNoChordOfShiftOrCtrl) {
+    const bool insert[6] = {false, false, true}, shiftInsert[6] = {false, true, true},
+               ctrlInsert[6] = {true, false, true};
+    recordFramebufferKey(WindowKeyPress, 42, 0);
+    recordFramebufferKey(WindowKeyPress, 82, 0);
+    scriptAsyncKeys(true, shiftInsert);
+    poll();
+    EXPECT_EQ(queued(), "23:22");
+    recordFramebufferKey(WindowKeyRelease, 42, 0);
+    recordFramebufferKey(WindowKeyRelease, 82, 0);
+    scriptAsyncKeys(true, insert);
+    poll();
+    const std::pair<int, const bool*> lone[] = {{42, shiftInsert}, {29, ctrlInsert}};
+    for (const auto& [scan, keys] : lone) {
+        recordFramebufferKey(WindowKeyPress, scan, 0);
+        scriptAsyncKeys(true, keys);
+        poll();
+        EXPECT_EQ(queued(), "") << "scan code " << scan;
+        recordFramebufferKey(WindowKeyRelease, scan, 0);
+        scriptAsyncKeys(true, insert);
+        poll();
+    }
+    EXPECT_EQ(logCount("Input shortcut dispatched"), 1);
+    scriptAsyncKeys(false, insert);
 }
 
 TEST_F(FramebufferPolling, CloseRequestEndsThePassAtOnce) {
