@@ -20,7 +20,7 @@ start_program "$run" "$PROGRAM"
 wid=$(wait_window "$PROGRAM_TITLE" 60)
 wait_log_line "$run" "Initial frame rendered successfully" 30
 press "$wid" Return
-wait_log_line "$run" "Enter accepted: splash -> gameplay" 10
+wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
 
 keys=(a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9
     minus equal bracketleft bracketright semicolon apostrophe grave backslash comma period
@@ -34,12 +34,13 @@ python3 "$(dirname "$0")/hold_thread.py" "$APP_PID" 1.5 "${flood[@]}" ||
     fail "could not hold the main thread of process $APP_PID during the flood (ptrace)"
 
 warning="WARN: input event queue overflow; discarded frame and recovered"
-wait_log_line "$run" "$warning" 10
+wait_log_line "$run" "$warning" "$(time_left)"
 type_line "$wid" "look"
 press "$wid" Tab
+wait_panel "$wid" "$(time_left)"
 panel_width=$(style_value METRIC PANEL_WIDTH)
 click "$wid" $(((960 - panel_width) / 2 + 54)) 580
-wait_log_line "$run" "Save OK slot=autosave path=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')/autosave.json" 10
+wait_log_line "$run" "Save OK slot=autosave path=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')/autosave.json" "$(time_left)"
 expect_eq "overflow warnings" "$(log_count "$run" "$warning")" 1
 
 # The flood left nothing on the command line: LOOK alone was played.

@@ -2,7 +2,8 @@
 # The numeric keypad under Wine, as a player uses it (the x86-64
 # quorvex-software.exe unless told otherwise): keypad Enter leaves the splash
 # and submits, with Num Lock off the keypad moves the caret, deletes and
-# recalls the history, with Num Lock on it types digits and the point. What
+# recalls the history, with Num Lock on it types digits and the point, and
+# with Shift it selects; Shift and Ctrl alone never paste or copy. What
 # the command line holds is read back through the clipboard (Ctrl+A, Ctrl+C).
 # ctest-timeout: 180
 source "$(dirname "$0")/lib.sh"
@@ -20,11 +21,11 @@ copies() {
 
 # The command line's text, copied out by the keyboard alone; "" when empty.
 command_line() {
-    local before
+    local before end
     before=$(copies)
     press "$wid" ctrl+a ctrl+c
-    for _ in $(seq 1 100); do
-        [ "$(copies)" -gt "$before" ] && break
+    end=$((SECONDS + $(time_left)))
+    while [ "$(copies)" -le "$before" ] && [ "$SECONDS" -lt "$end" ]; do
         sleep 0.1
     done
     [ "$(copies)" -gt "$before" ] || fail "the command line was not copied"
@@ -49,7 +50,7 @@ PY
 }
 
 press "$wid" KP_Enter
-wait_log_line "$run" "Enter accepted: splash -> gameplay" 10
+wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
 
 # Num Lock off: Home, End, Left, Right and Delete of the keypad edit the line.
 ! num_lock_on || fail "Num Lock is on at the start"
@@ -70,6 +71,50 @@ press "$wid" ctrl+a BackSpace Num_Lock
 num_lock_on || fail "Num Lock did not turn on"
 press "$wid" KP_End KP_Down KP_Delete KP_Insert
 expect_eq "digits typed with Num Lock on" "$(command_line)" 12.0
+
+# With Num Lock on, Shift makes the keypad's keys the navigation keys again, so
+# they select, and Ctrl with keypad 0 copies.
+press "$wid" ctrl+a BackSpace
+xdotool type --delay 30 abcdef
+xdotool keydown Shift_L key --delay 60 KP_Left KP_Left KP_Delete KP_Home keyup Shift_L
+copied=$(copies)
+press "$wid" ctrl+KP_Insert
+while [ "$(copies)" -le "$copied" ]; do
+    [ "$(time_left)" -gt 1 ] || fail "Ctrl with keypad 0 did not copy"
+    sleep 0.1
+done
+expect_eq "the selection made with Shift and the keypad" \
+    "$(xclip -o -selection clipboard 2>/dev/null)" abcd
+
+# Shift with keypad 0 pastes once. Its press comes as Insert and its release as
+# keypad 0, so the system may go on reporting Insert as held: Shift or Ctrl
+# alone must not make a chord of it. Each is held until the command line's
+# caret has blinked twice, so the program has looked while it was held.
+held_through_passes() { # key
+    local shots=0 a="$WORK/line-a.png" b="$WORK/line-b.png"
+    xdotool keydown "$1"
+    screenshot "$wid" "$a"
+    while [ "$shots" -lt 2 ]; do
+        [ "$(time_left)" -gt 1 ] || fail "the command line did not blink while $1 was held"
+        sleep 0.1
+        screenshot "$wid" "$b"
+        [ "$(pixel_difference "$a" "$b")" = 0 ] || { shots=$((shots + 1)); mv "$b" "$a"; }
+    done
+    xdotool keyup "$1"
+}
+press "$wid" End
+set_clipboard q
+pastes=$(log_count "$run" "Input shortcut dispatched: Paste")
+copies_made=$(log_count "$run" "Input shortcut dispatched: Copy")
+xdotool keydown Shift_L keydown KP_Insert keyup Shift_L keyup KP_Insert
+wait_log_count "$run" "Input shortcut dispatched: Paste" $((pastes + 1)) "$(time_left)"
+held_through_passes Shift_L
+held_through_passes Control_L
+xdotool type e
+expect_eq "the line after Shift with keypad 0, then Shift and Ctrl alone" "$(command_line)" abcdqe
+expect_eq "pastes" "$(log_count "$run" "Input shortcut dispatched: Paste")" $((pastes + 1))
+# The one copy is the command line's own read-back.
+expect_eq "copies" "$(log_count "$run" "Input shortcut dispatched: Copy")" $((copies_made + 1))
 press "$wid" Num_Lock
 
 close_window "$wid"

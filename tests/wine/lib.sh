@@ -35,6 +35,7 @@
 #                                      after checking every line's date, time
 #                                      and CR LF ending
 #   line_of N TEXT                     line N of TEXT (negative: from the end)
+#   time_left                          seconds left of the test's own limit
 #   fail MSG / expect_eq WHAT GOT WANT
 #   skip MSG                           ends the test as skipped (exit 77), saying why
 #
@@ -66,6 +67,18 @@ APP_RC=""
 APP_DIR=""
 
 harness_note() { echo "[$TEST_NAME] $*" >&2; }
+
+# The limit ctest gives the test, from the script's "# ctest-timeout:" line (else
+# ctest's 300 s). A loaded machine may take many times longer than usual to
+# answer input, so a wait on that answer may take what is left of it; the last
+# half minute is kept for the failure report and the teardown.
+TEST_LIMIT=$(sed -n 's/^# ctest-timeout: \([0-9][0-9]*\)$/\1/p' "$0" | head -n 1)
+TEST_LIMIT=${TEST_LIMIT:-300}
+time_left() {
+    local left=$((TEST_LIMIT - SECONDS - 30))
+    [ "$left" -gt 1 ] || left=1
+    printf '%s\n' "$left"
+}
 
 # Everything a reader needs to see why a test failed: the start-up logs and the
 # program's own output.
@@ -482,6 +495,8 @@ expect_splash() { # wid
 #   wait_colors WID SECS WHAT X Y RRGGBB...
 #                                      waits until the window shows each colour
 #                                      at its pixel
+#   wait_panel WID SECS                waits until the Save / Load panel is drawn
+# A wait's SECS are counted on the clock, however long each look at the program takes.
 # Keys go through the X test extension to the focused window, as real key
 # presses do; sent events (xdotool --window) would be marked synthetic.
 
@@ -493,14 +508,15 @@ set_clipboard() { # text
 }
 
 wait_log_line() { # dir, text, seconds
-    local log="$1/Quorvex-Startup.log" i
-    for i in $(seq 1 $(($3 * 10))); do
+    local log="$1/Quorvex-Startup.log" end=$((SECONDS + $3))
+    while :; do
         if [ -f "$log" ] && LC_ALL=C cut -c 21- "$log" | tr -d '\r' | grep -qxF -- "$2"; then
             return 0
         fi
         if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
             fail "the program ended before the log showed '$2'"
         fi
+        [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done
     fail "the log did not show '$2' within $3 s"
@@ -513,9 +529,10 @@ log_count() { # dir, text
 }
 
 wait_log_count() { # dir, text, count, seconds
-    local i
-    for i in $(seq 1 $(($4 * 10))); do
+    local end=$((SECONDS + $4))
+    while :; do
         [ "$(log_count "$1" "$2")" -ge "$3" ] && return 0
+        [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done
     fail "the log did not show '$2' $3 times within $4 s (it did $(log_count "$1" "$2") times)"
@@ -538,20 +555,30 @@ style_value() { # kind, name
 }
 
 wait_colors() { # wid, seconds, what, then x, y, RRGGBB for each pixel
-    local wid=$1 secs=$2 what=$3 i got="" want=""
+    local wid=$1 secs=$2 what=$3 end=$((SECONDS + $2)) i got="" want=""
     shift 3
     local spec="" args=("$@")
     for ((i = 0; i < ${#args[@]}; i += 3)); do
         spec="$spec%[hex:p{${args[i]},${args[i + 1]}}] "
         want="$want${args[i + 2]^^} "
     done
-    for i in $(seq 1 "$secs"); do
+    while :; do
         screenshot "$wid" "$WORK/colors.png"
         got=$(convert "$WORK/colors.png" -format "$spec" info:) || fail "cannot read pixels of $WORK/colors.png"
         [ "$got" = "$want" ] && return 0
+        [ "$SECONDS" -lt "$end" ] || break
         sleep 1
     done
     fail "$what: the window did not show $want within $secs s (it showed $got)"
+}
+
+# The panel dims the rest of the window to the overlay colour, and its border
+# runs down its left edge. Once it is drawn the program has taken every key
+# before the one that opened it, so a click on the panel is not lost in a backlog.
+wait_panel() { # wid, seconds
+    local left=$(((960 - $(style_value METRIC PANEL_WIDTH)) / 2))
+    wait_colors "$1" "$2" "the Save / Load panel" \
+        2 2 "$(style_value COLOR OVERLAY)" "$left" 400 "$(style_value COLOR PANEL_BORDER)"
 }
 
 # The program reads the mouse once a loop pass, so a press and its release are

@@ -32,7 +32,7 @@ wait_log_line "$run" "Initial frame rendered successfully" 30
 # The save folder as the program names it in its log lines.
 save_dir=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')
 press "$wid" Return
-wait_log_line "$run" "Enter accepted: splash -> gameplay" 10
+wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
 
 # Two commands, then the second again from the history.
 type_line "$wid" "take mat"
@@ -41,8 +41,9 @@ press "$wid" Up Return
 
 # A panel word opens the panel; its slot field starts as "autosave".
 type_line "$wid" "save"
+wait_panel "$wid" "$(time_left)"
 click "$wid" "$save_x" "$button_y"
-wait_log_line "$run" "Save OK slot=autosave path=$save_dir/autosave.json" 10
+wait_log_line "$run" "Save OK slot=autosave path=$save_dir/autosave.json" "$(time_left)"
 doc="$saves/autosave.json"
 [ -f "$doc" ] || fail "no save document at $doc"
 expect_eq "document lines" "$(tr -cd '\n' <"$doc" | wc -c)" 19
@@ -58,7 +59,7 @@ click "$wid" "$close_x" "$button_y"
 # Ctrl+C. The clipboard then holds the start of the first transcript line.
 drag "$wid" 22 "$row0_y" 935 "$row0_y"
 press "$wid" ctrl+c
-wait_log_line "$run" "Input shortcut dispatched: Copy" 10
+wait_log_line "$run" "Input shortcut dispatched: Copy" "$(time_left)"
 copied=$(log_messages "$run" | sed -n 's/^Clipboard: copied output selection (\([0-9]*\) bytes)$/\1/p' | tail -n 1)
 [ -n "$copied" ] || fail "no output copy line in the log"
 clip=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r') || fail "the X clipboard is empty"
@@ -69,22 +70,23 @@ expect_eq "copied bytes" "${#clip}" "$copied"
 # Paste with Ctrl+V: a line break in the clipboard becomes a blank.
 set_clipboard $'take\r\nkey'
 press "$wid" ctrl+v
-wait_log_line "$run" "Clipboard: pasted into input field" 10
+wait_log_line "$run" "Clipboard: pasted into input field" "$(time_left)"
 press "$wid" Return
 # Paste through the context menu of the command line: right click, then the
 # third entry (Paste); the menu is kept inside the window above the pointer.
 set_clipboard "unlock door"
 click "$wid" 300 "$entry_y" 3
 click "$wid" 400 $((766 - 102 + 80))
-wait_log_count "$run" "Clipboard: pasted into input field" 2 10
+wait_log_count "$run" "Clipboard: pasted into input field" 2 "$(time_left)"
 press "$wid" Return
 
 # The panel from its key (Tab): save the game as slot e2e.
 press "$wid" Tab
+wait_panel "$wid" "$(time_left)"
 press "$wid" ctrl+a
 xdotool type --delay 30 e2e
 click "$wid" "$save_x" "$button_y"
-wait_log_line "$run" "Save OK slot=e2e path=$save_dir/e2e.json" 10
+wait_log_line "$run" "Save OK slot=e2e path=$save_dir/e2e.json" "$(time_left)"
 e2e="$saves/e2e.json"
 [ -f "$e2e" ] || fail "no save document at $e2e"
 lines=$(save_lines "$e2e")
@@ -97,26 +99,27 @@ expect_eq "turns of e2e" "$(save_value "$e2e" turns)" 5
 click "$wid" "$close_x" "$button_y"
 type_line "$wid" "n"
 press "$wid" Tab
+wait_panel "$wid" "$(time_left)"
 click "$wid" 300 "$slot_field_y"
 click "$wid" 300 "$(slot_row_y 0)"
 click "$wid" 300 "$(slot_row_y 1)"
 click "$wid" "$load_x" "$button_y"
-wait_log_line "$run" "Load OK slot=e2e" 10
+wait_log_line "$run" "Load OK slot=e2e" "$(time_left)"
 # Saving the loaded game again keeps the first save as backup 1: both hold
 # the same game, without the move north.
 click "$wid" "$save_x" "$button_y"
-wait_log_count "$run" "Save OK slot=e2e path=$save_dir/e2e.json" 2 10
+wait_log_count "$run" "Save OK slot=e2e path=$save_dir/e2e.json" 2 "$(time_left)"
 [ -f "$e2e.bak1" ] || fail "the second save of e2e made no backup"
 expect_eq "loaded turns" "$(save_value "$e2e" turns)" 5
 expect_eq "loaded transcript" "$(save_lines "$e2e")" "$(save_lines "$e2e.bak1")"
 
 # Delete the slot (its backup stays), then reset to a new game.
 click "$wid" "$delete_x" "$button_y"
-wait_log_line "$run" "Deleted local slot=e2e.json" 10
+wait_log_line "$run" "Deleted local slot=e2e.json" "$(time_left)"
 [ ! -e "$e2e" ] || fail "e2e.json is still there after Delete"
 [ -f "$e2e.bak1" ] || fail "Delete removed the backup"
 click "$wid" "$reset_x" "$button_y"
-wait_log_count "$run" "Save OK slot=autosave path=$save_dir/autosave.json" 2 10
+wait_log_count "$run" "Save OK slot=autosave path=$save_dir/autosave.json" 2 "$(time_left)"
 [ -f "$doc.bak1" ] || fail "the reset's autosave made no backup of the first one"
 expect_eq "turns after Reset" "$(save_value "$doc" turns)" 0
 expect_eq "screen after Reset" "$(save_value "$doc" screenMode)" '"help"'

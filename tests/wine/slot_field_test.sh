@@ -22,24 +22,27 @@ wid=$(wait_window "Quorvex / Software" 60)
 wait_log_line "$run" "Initial frame rendered successfully" 30
 save_dir=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')
 press "$wid" Return
-wait_log_line "$run" "Enter accepted: splash -> gameplay" 10
+wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
 
 # A 40-character name shows only its last 22 characters; a click some way into
 # them, held as a player holds it, then X typed: the name grows by the X alone.
 name=abcdefghijabcdefghijabcdefghijabcdefghij
 press "$wid" Tab
+wait_panel "$wid" "$(time_left)"
 press "$wid" ctrl+a
 xdotool type --delay 30 "$name"
 click "$wid" $((left + 24 + 100)) "$slot_field_y"
 press "$wid" X
 click "$wid" "$save_x" "$button_y"
 saved=""
-for i in $(seq 1 100); do
+secs=$(time_left)
+end=$((SECONDS + secs))
+while :; do
     saved=$(log_messages "$run" | sed -n 's/^Save OK slot=\([^ ]*\) path=.*$/\1/p' | tail -n 1)
-    [ -n "$saved" ] && break
+    [ -n "$saved" ] || [ "$SECONDS" -ge "$end" ] && break
     sleep 0.1
 done
-[ -n "$saved" ] || fail "the log shows no save within 10 s"
+[ -n "$saved" ] || fail "the log shows no save within $secs s"
 expect_eq "length of the saved name" "${#saved}" $((${#name} + 1))
 expect_eq "the saved name without its X" "${saved/X/}" "$name"
 [ -f "$run/save/$saved.json" ] || fail "no save document for the slot $saved"
@@ -48,7 +51,7 @@ expect_eq "the saved name without its X" "${saved/X/}" "$name"
 press "$wid" ctrl+a
 xdotool type --delay 30 CON
 click "$wid" "$save_x" "$button_y"
-wait_log_line "$run" "Save OK slot=CON_ path=$save_dir/CON_.json" 10
+wait_log_line "$run" "Save OK slot=CON_ path=$save_dir/CON_.json" "$(time_left)"
 [ -f "$run/save/CON_.json" ] || fail "no save document CON_.json"
 click "$wid" "$close_x" "$button_y"
 

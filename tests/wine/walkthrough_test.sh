@@ -21,7 +21,7 @@ start_program "$run" "$PROGRAM"
 wid=$(wait_window "$PROGRAM_TITLE" 60)
 wait_log_line "$run" "Initial frame rendered successfully" 30
 press "$wid" Return
-wait_log_line "$run" "Enter accepted: splash -> gameplay" 10
+wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
 
 # Typed without pauses, as a quick typist would: each key is a window event of
 # its own, so nothing is lost while the program draws. (xdotool types a newline
@@ -32,12 +32,14 @@ for command in "${route[@]}"; do
 done
 
 # After the tally the command line takes no more commands, so the panel is
-# opened with its key; its Save button saves the default slot.
+# opened with its key; its Save button saves the default slot. A loaded machine
+# may still be working through the typed route long after the typing ended, and
+# the panel shows only once it has taken all of it.
 panel_width=$(style_value METRIC PANEL_WIDTH)
-sleep 1
 press "$wid" Tab
+wait_panel "$wid" "$(time_left)"
 click "$wid" $(((960 - panel_width) / 2 + 54)) 580
-wait_log_line "$run" "Save OK slot=autosave path=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')/autosave.json" 20
+wait_log_line "$run" "Save OK slot=autosave path=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')/autosave.json" "$(time_left)"
 doc="$run/save/autosave.json"
 expect_eq "ended" "$(save_value "$doc" ended)" true
 expect_eq "turns" "$(save_value "$doc" turns)" "${#route[@]}"
