@@ -3,7 +3,7 @@
 X test extension and reads a small region of the window until it changes.
 
     key_latency.py [--timeout S] WINDOW_ID X Y WIDTH HEIGHT [ROUNDS]
-    key_latency.py --burst KEYS [--gap MS] [--line X,Y,W,H] [--timeout S]
+    key_latency.py --burst KEYS [--gap MS] [--settle S] [--line X,Y,W,H] [--timeout S]
                    WINDOW_ID X Y WIDTH HEIGHT [ROUNDS]
 
 Each round types "a" and then BackSpace, timing both; prints one line per key
@@ -14,7 +14,12 @@ With --burst, each round types KEYS one every MS milliseconds (60) and times
 the last one: the region is where the last key's character is drawn. The
 round's keys are then taken back with BackSpace. --line names the region of
 the whole typed text (without the caret after it): the rounds' images of it
-are compared, so that a lost or doubled key shows as a second image.
+are compared, so that a lost or doubled key shows as a second image. A
+newline in KEYS is Enter.
+
+With --settle, KEYS are commands that change the region one after another
+(the turn counter): the last key is timed to the region's last change, once
+it has not changed for S seconds, and the keys are not taken back.
 """
 import argparse
 import ctypes
@@ -59,6 +64,7 @@ def parse_arguments():
     parser.add_argument("--burst", metavar="KEYS")
     parser.add_argument("--gap", type=float, default=60, metavar="MS")
     parser.add_argument("--line", metavar="X,Y,W,H")
+    parser.add_argument("--settle", type=float, metavar="S")
     # An unbatched SDL program has shown keys up to 2 s late; a longer wait
     # keeps such a key in the figures instead of dropping it.
     parser.add_argument("--timeout", type=float, default=10, metavar="S")
@@ -89,11 +95,14 @@ def main():
     def keycode(name):
         return x11.XKeysymToKeycode(dpy, x11.XStringToKeysym(name.encode()))
 
+    # Held for half the gap at most, so that the next press comes on time.
+    hold = min(0.015, args.gap / 2000)
+
     def tap(code):
         xtst.XTestFakeKeyEvent(dpy, code, 1, 0)
         x11.XFlush(dpy)
         start = time.perf_counter()
-        time.sleep(0.015)
+        time.sleep(hold)
         xtst.XTestFakeKeyEvent(dpy, code, 0, 0)
         x11.XFlush(dpy)
         return start
@@ -119,6 +128,22 @@ def main():
         time.sleep(0.15)
         return elapsed
 
+    def wait_settled(before, start):
+        """Milliseconds from start to the region's last change, and how many
+        changes were seen; None when it never changed."""
+        last, changes, image = None, 0, before
+        while True:
+            now = time.perf_counter()
+            if last is None and now - start > args.timeout:
+                return None, 0
+            if last is not None and now - last > args.settle:
+                return (last - start) * 1000, changes
+            current = grab()
+            if current != image:
+                last, changes, image = time.perf_counter(), changes + 1, current
+            # Seconds of watching: a longer rest keeps the poll off the program's cores.
+            time.sleep(0.002)
+
     def shown(ms):
         return f"no change within {args.timeout:g} s" if ms is None else f"{ms:.1f} ms"
 
@@ -126,7 +151,7 @@ def main():
     missed = 0
     if args.burst:
         line = tuple(int(v) for v in args.line.split(",")) if args.line else None
-        codes = [keycode(k) for k in args.burst]
+        codes = [keycode("Return" if k == "\n" else k) for k in args.burst]
         backspace = keycode("BackSpace")
         line_images = {}
         for _ in range(rounds):
@@ -137,8 +162,12 @@ def main():
                     time.sleep(max(0.0, next_press - time.perf_counter()))
                 start = tap(code)
                 next_press = start + args.gap / 1000
-            ms = wait_change(before, start)
-            print(f"burst of {len(codes)}, last key: {shown(ms)}")
+            if args.settle is None:
+                ms = wait_change(before, start)
+                print(f"burst of {len(codes)}, last key: {shown(ms)}")
+            else:
+                ms, changes = wait_settled(before, start)
+                print(f"burst of {len(codes)}, last key: {shown(ms)}, {changes} changes from it on")
             if ms is None:
                 missed += 1
             else:
@@ -148,6 +177,8 @@ def main():
             if line:
                 digest = hashlib.sha1(grab(line)).hexdigest()[:12]
                 line_images[digest] = line_images.get(digest, 0) + 1
+            if args.settle is not None:
+                continue
             for _ in codes:
                 tap(backspace)
                 time.sleep(args.gap / 1000)

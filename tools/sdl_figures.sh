@@ -1,57 +1,88 @@
 #!/usr/bin/env bash
-# Figures of the three x86-64 programs under Wine (not a test), to see what
-# SDL's render batching does for quorvex-d3d11.exe: the Software and OpenGL
-# programs, and the D3D11 one run with SDL_RENDER_BATCHING=0 (as it drew before
-# it asked for batching) and as shipped. For each:
-#   - idle CPU on the help splash, on a full output pane, and with the
-#     Save / Load panel open over it (the densest frame), each over 10 s: the
-#     program's process, all Wine processes of the prefix, and Xvfb;
+# Figures of the three x86-64 programs under Wine (not a test), to compare
+# builds of them: how soon typed keys show, how soon a quick typist's game is
+# taken in, and that idling costs no more. A build is a folder holding the
+# three programs and SDL2-32.dll. For each program of each build:
+#   - idle CPU on the help splash and on a full output pane, each over 10 s:
+#     the program's process, all Wine processes of the prefix, and Xvfb;
 #   - key to screen on the full pane: the last of a burst of 10 letters typed
-#     60 ms apart, from its press to the window showing it;
-#   - key to screen in the panel's slot-name field, one key at a time;
-#   - for the two D3D11 variants, Direct3D calls per frame from Wine's trace.
-# The variants run in rounds, each round starting every variant afresh (its
-# own program run and wineserver) in a rotated order, so that load from other
-# work on the machine falls on all of them alike. Screenshots and the raw
-# figures stay in the output folder.
+#     8 ms apart, from its press to the window showing it;
+#   - 150 keys at 8 ms, LOOK and INVENTORY with Enter after each, from the last
+#     Enter's press to the turn counter's last change, the frame that shows
+#     the last reply (once on the empty pane, to fill it, and once on the full
+#     pane); the game is then saved, and the save's turns and transcript show
+#     whether a key was lost or doubled;
+#   - the winning route typed as the Wine walkthrough test types it, then the
+#     panel's Save button: from the last typed key to the log's "Save OK".
+# The variants (a program of a build) run in rounds, each round starting every
+# variant afresh (its own program runs and wineserver) in a rotated order, so
+# that load from other work on the machine falls on all of them alike.
+# Screenshots and the raw figures stay in the output folder.
 #
-#   QUORVEX_WIN_BUILD=build/win-x86_64 QUORVEX_REPO_ROOT=. tools/sdl_figures.sh
-#   SDL_FIGURES_ROUNDS (3), SDL_FIGURES_OUT (/tmp/sdl_figures)
+#   SDL_FIGURES_BUILDS="before=/some/win-x86_64 after=/other/win-x86_64" \
+#       QUORVEX_REPO_ROOT=. tools/sdl_figures.sh
+#   SDL_FIGURES_ROUNDS (3), SDL_FIGURES_OUT (/tmp/sdl_figures),
+#   SDL_FIGURES_VARIANTS (PROGRAM@BUILD or PROGRAM, which runs the builds in
+#   turn, one a round; PROGRAM is software, opengl or d3d11. By default
+#   "software" and the SDL programs of every build: the Software program has
+#   no SDL poll to compare, and one run of it a round keeps the rounds short.)
 source "$(dirname "$0")/../tests/wine/lib.sh"
 tools=$(cd "$(dirname "$0")" && pwd)
 rounds=${SDL_FIGURES_ROUNDS:-3}
 out=${SDL_FIGURES_OUT:-/tmp/sdl_figures}
-# The shipped variant must get no value from here: the program sets its own.
-unset SDL_RENDER_BATCHING
+read -ra build_specs <<<"${SDL_FIGURES_BUILDS:?name the builds: SDL_FIGURES_BUILDS=\"NAME=FOLDER ...\"}"
+builds=()
+declare -A build_dir
+for spec in "${build_specs[@]}"; do
+    [[ "$spec" == ?*=?* ]] || { echo "not NAME=FOLDER: $spec" >&2; exit 1; }
+    builds+=("${spec%%=*}")
+    build_dir[${spec%%=*}]=${spec#*=}
+done
+# The programs choose these for themselves as shipped.
+unset SDL_RENDER_BATCHING SDL_POLL_SENTINEL
+QUORVEX_WIN_BUILD=${build_dir[${builds[0]}]}
 wine_setup
-# The shipped D3D11 program names the variable; GCC may build that short
-# string from two 8-byte immediates instead of keeping it whole.
-d3d11_exe=$QUORVEX_WIN_BUILD/quorvex-d3d11.exe
-grep -qaF SDL_RENDER_BATCHING "$d3d11_exe" ||
-    { grep -qaF SDL_REND "$d3d11_exe" && grep -qaF ER_BATCH "$d3d11_exe"; } ||
-    fail "$d3d11_exe does not set SDL_RENDER_BATCHING: it is an older build"
 mkdir -p "$out"
 rm -f "$out"/*.png "$out/figures.tsv"
-# The programs are copied once: a build running meanwhile cannot change them
-# between rounds.
-mkdir -p "$WORK/build"
-cp "$QUORVEX_WIN_BUILD"/*.exe "$QUORVEX_WIN_BUILD"/SDL2-32.dll "$WORK/build/"
-QUORVEX_WIN_BUILD=$WORK/build
-(cd "$WORK/build" && sha256sum *.exe SDL2-32.dll) >"$out/programs.txt"
 figures=$out/figures.tsv
+
+# The programs, the data and the route are copied once: work going on in the
+# tree meanwhile cannot change them between rounds.
+: >"$out/programs.txt"
+for b in "${builds[@]}"; do
+    mkdir -p "$WORK/builds/$b"
+    for f in quorvex-software.exe quorvex-opengl.exe quorvex-d3d11.exe SDL2-32.dll; do
+        [ -f "${build_dir[$b]}/$f" ] || fail "${build_dir[$b]}/$f is missing"
+        cp "${build_dir[$b]}/$f" "$WORK/builds/$b/"
+    done
+    (cd "$WORK/builds/$b" && sha256sum -- * | sed "s|^|$b ${build_dir[$b]} |") >>"$out/programs.txt"
+done
+route_source="$QUORVEX_REPO_ROOT/tests/unit/adventure/walkthrough_test.cpp"
+mapfile -t route < <(sed -n 's/^ *{"\([A-Z][A-Z ]*\)", [0-9]*, [0-9]*},.*$/\1/p' "$route_source")
+[ "${#route[@]}" -ge 50 ] || fail "only ${#route[@]} commands found in $route_source"
+route+=(JUMP)
+mkdir -p "$WORK/tree"
+cp -r "$QUORVEX_REPO_ROOT/data" "$QUORVEX_REPO_ROOT/microcode" "$QUORVEX_REPO_ROOT/style" "$WORK/tree/"
+QUORVEX_REPO_ROOT=$WORK/tree
 
 # Window pixels, found from screenshots of the shipped layout: the command
 # line's text row, where the tenth letter of "abcdefghim" is drawn (between
-# the caret before it and the caret after it), and the slot-name field, where
-# a letter typed after "autosave" is drawn.
+# the caret before it and the caret after it); the status line's turn count
+# (up to three digits, clear of the clock); the output pane above the command
+# line; the Save / Load panel's Save button.
 burst_keys=abcdefghim
 burst_region=(141 694 8 16)
 burst_line=56,694,93,16
-slot_region=(363 276 6 16)
-panel_border=(259 96 7D90A8)
-looks=16
+turns_region=(404 730 60 18)
+pane_line=0,0,960,674
+commands=""
+for i in $(seq 1 10); do commands+=$'look\ninventory\n'; done
+command_count=20
+panel_width=$(style_value METRIC PANEL_WIDTH)
+panel_left=$(((960 - panel_width) / 2))
+save_button=($((panel_left + 54)) 580)
 
-note() { echo "[sdl_figures] $*" >&2; }
+note() { echo "[sdl_figures $(date +%T)] $*" >&2; }
 record() { printf '%s\t%s\t%s\t%s\n' "$round" "$variant" "$1" "$2" >>"$figures"; }
 
 ticks() { # pids: their user and system time in clock ticks
@@ -65,11 +96,7 @@ ticks() { # pids: their user and system time in clock ticks
 # Every process of this prefix (the program, the wineserver, the prefix's
 # services) carries its WINEPREFIX; other Wine work on the machine does not.
 prefix_pids() {
-    local p
-    for p in /proc/[0-9]*; do
-        { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
-            echo "${p#/proc/}"
-    done
+    grep -lsxzF "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ | sed 's|^/proc/\([0-9]*\)/environ$|\1|'
     return 0
 }
 
@@ -93,19 +120,14 @@ PY
     done
 }
 
-# Figures of key_latency.py's summary line.
-record_latency() { # label, output of key_latency.py
-    local line med max missed images
-    line=$(grep '^median' <<<"$2" || true)
-    med=$(sed -n 's/^median \([0-9.]*\) ms.*/\1/p' <<<"$line")
-    max=$(sed -n 's/.*largest \([0-9.]*\) ms.*/\1/p' <<<"$line")
-    missed=$(sed -n 's/^not shown within .*: \([0-9]*\)$/\1/p' <<<"$2")
+# Each burst's figure of key_latency.py's output, and its images of the text.
+record_bursts() { # label, output of key_latency.py
+    local ms images
+    while read -r ms; do record "$1_ms" "$ms"; done < <(sed -n 's/^burst of .*, last key: \([0-9.]*\) ms.*/\1/p' <<<"$2")
     images=$(sed -n 's/^typed text images: //p' <<<"$2")
-    record "$1_median_ms" "${med:-nan}"
-    record "$1_max_ms" "${max:-nan}"
-    record "$1_missed" "${missed:-0}"
-    [ -n "$images" ] && record "$1_text_images" "$images"
-    note "round $round $variant $1: ${line:-no key shown}${missed:+, $missed not shown}${images:+; typed text: $images}"
+    record "$1_missed" "$(grep -c '^burst of .*no change within' <<<"$2" || true)"
+    [ -n "$images" ] && record "$1_images" "$images"
+    note "round $round $variant $1: $(grep '^burst of' <<<"$2" | sed 's/^burst of [0-9]*, last key: //' | paste -sd ';')${images:+; images: $images}"
 }
 
 # The pane has taken every command when two screenshots a second apart agree
@@ -124,33 +146,83 @@ wait_pane_still() { # wid, seconds
     fail "the output pane was still changing after $2 s"
 }
 
-run_variant() {
-    local exe title
-    case $variant in
-    software) exe=quorvex-software.exe title="Quorvex / Software" ;;
-    opengl) exe=quorvex-opengl.exe title="Quorvex / OpenGL" ;;
-    d3d11-before | d3d11-after) exe=quorvex-d3d11.exe title="Quorvex / D3D11" ;;
-    esac
-    PROGRAM=$exe
-    local run
-    run=$(stage_run_dir "r$round-$variant" assets)
-    [ "$variant" = d3d11-before ] && export SDL_RENDER_BATCHING=0
+# As wait_panel, but looking every 20 ms at the two pixels alone, for a timing
+# that takes no time from the program.
+wait_panel_soon() { # wid, seconds
+    python3 - "$tools" "$1" "$2" "$panel_left" "$(style_value COLOR OVERLAY)" \
+        "$(style_value COLOR PANEL_BORDER)" <<'PY' || fail "no Save / Load panel within $2 s"
+import ctypes
+import sys
+import time
+sys.path.insert(0, sys.argv[1])
+from key_latency import ALL_PLANES, XImage, ZPIXMAP, x11
+
+wid, secs, left = int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4])
+want = [int(sys.argv[5], 16), int(sys.argv[6], 16)]
+dpy = x11.XOpenDisplay(None)
+
+
+def pixel(x, y):
+    p = x11.XGetImage(dpy, wid, x, y, 1, 1, ALL_PLANES, ZPIXMAP)
+    img = ctypes.cast(p, ctypes.POINTER(XImage)).contents
+    value = int.from_bytes(ctypes.string_at(img.data, 4), "little") & 0xFFFFFF
+    x11.XFree(ctypes.c_void_p(img.data))
+    x11.XFree(ctypes.c_void_p(p))
+    return value
+
+
+end = time.monotonic() + secs
+while [pixel(2, 2), pixel(left, 400)] != want:
+    if time.monotonic() > end:
+        sys.exit(1)
+    time.sleep(0.02)
+PY
+}
+
+wait_save_ok() { # run folder, seconds: polled often, for a timing
+    local log="$1/Quorvex-Startup.log" end=$((SECONDS + $2))
+    until [ -f "$log" ] && grep -qF "Save OK slot=autosave " "$log"; do
+        [ "$SECONDS" -lt "$end" ] || fail "the log did not show 'Save OK slot=autosave' within $2 s"
+        sleep 0.05
+    done
+}
+
+start_variant() { # run folder: starts the program there, sets wid
+    local run=$1
     start_program "$run" "$exe"
-    unset SDL_RENDER_BATCHING
-    local wid
     wid=$(wait_window "$title" 60)
     wait_log_line "$run" "Initial frame rendered successfully" 30
     tr '\0' ' ' <"/proc/$APP_PID/cmdline" | grep -qF "$exe" ||
         fail "process $APP_PID is not $exe: $(tr '\0' ' ' <"/proc/$APP_PID/cmdline")"
+}
+
+end_variant() {
+    kill -0 "$APP_PID" 2>/dev/null || fail "$exe ended before its close request"
+    stop_program
+    "$WINESERVER" -k >/dev/null 2>&1 || true
+    timeout 20 "$WINESERVER" -w >/dev/null 2>&1 || true
+}
+
+burst150() { # label
+    local got
+    focus_window "$wid"
+    got=$(python3 "$tools/key_latency.py" --burst "$commands" --gap 8 --settle 2 --line "$pane_line" \
+        "$wid" "${turns_region[@]}" 1) || fail "key_latency.py failed: $got"
+    record_bursts "$1" "$got"
+}
+
+run_figures() {
+    local run got shot doc
+    run=$(stage_run_dir "r$round-$variant" assets)
+    start_variant "$run"
     sleep 2
     idle_cpu splash
 
     press "$wid" Return
     wait_log_line "$run" "Enter accepted: splash -> gameplay" 20
-    local i
-    for i in $(seq 1 "$looks"); do type_line "$wid" look; done
+    burst150 burst150_empty
     wait_pane_still "$wid" 60
-    local shot="$out/fullpane-$variant-r$round.png"
+    shot="$out/fullpane-$variant-r$round.png"
     screenshot "$wid" "$shot"
     # Full: the pane has scrolled, so its second-last text row holds text.
     [ "$(convert "$shot" -crop 900x10+24+622 -threshold 50% -format '%[fx:maxima]' info:)" = 1 ] ||
@@ -158,171 +230,190 @@ run_variant() {
     idle_cpu pane
 
     focus_window "$wid"
-    local got
-    got=$(python3 "$tools/key_latency.py" --burst "$burst_keys" --gap 60 --line "$burst_line" \
-        "$wid" "${burst_region[@]}" 8) || fail "key_latency.py failed: $got"
-    record_latency burst "$got"
+    got=$(python3 "$tools/key_latency.py" --burst "$burst_keys" --gap 8 --line "$burst_line" \
+        "$wid" "${burst_region[@]}" 6) || fail "key_latency.py failed: $got"
+    record_bursts burst10 "$got"
+    burst150 burst150
 
     press "$wid" Tab
-    wait_colors "$wid" 20 "the Save / Load panel" "${panel_border[@]}"
-    sleep 1
-    got=$(python3 "$tools/key_latency.py" "$wid" "${slot_region[@]}" 6) ||
-        fail "key_latency.py failed: $got"
-    record_latency panel "$got"
-    sleep 1
-    idle_cpu panel
-    if [ "$round" = 1 ]; then
-        # Caught in either phase of the caret's blink.
-        for i in 1 2 3 4 5 6; do
-            screenshot "$wid" "$out/panel-$variant-$i.png"
-            sleep 0.35
-        done
-    fi
-
-    kill -0 "$APP_PID" 2>/dev/null || fail "$exe ended before its close request"
-    stop_program
-    "$WINESERVER" -k >/dev/null 2>&1 || true
-    timeout 20 "$WINESERVER" -w >/dev/null 2>&1 || true
+    wait_panel "$wid" 30
+    click "$wid" "${save_button[@]}"
+    wait_save_ok "$run" 30
+    doc="$run/save/autosave.json"
+    record burst150_turns "$(save_value "$doc" turns)"
+    record burst150_transcript "$(save_lines "$doc" | sha1sum | cut -c1-12)"
+    end_variant
 }
 
+# The route as the Wine walkthrough test types it; then the panel, which
+# shows once the program has taken the whole route, and its Save button.
+run_route() {
+    local run typed shown saved command doc
+    run=$(stage_run_dir "r$round-$variant-route" assets)
+    start_variant "$run"
+    press "$wid" Return
+    wait_log_line "$run" "Enter accepted: splash -> gameplay" 20
+    focus_window "$wid"
+    for command in "${route[@]}"; do
+        xdotool type --delay 8 "$command" && xdotool key Return || fail "could not type '$command'"
+    done
+    typed=$EPOCHREALTIME
+    press "$wid" Tab
+    wait_panel_soon "$wid" 180
+    shown=$EPOCHREALTIME
+    click "$wid" "${save_button[@]}"
+    wait_save_ok "$run" 30
+    saved=$EPOCHREALTIME
+    doc="$run/save/autosave.json"
+    record route_panel_s "$(awk -v a="$typed" -v b="$shown" 'BEGIN {printf "%.2f", b - a}')"
+    record route_save_s "$(awk -v a="$typed" -v b="$saved" 'BEGIN {printf "%.2f", b - a}')"
+    record route_turns "$(save_value "$doc" turns)"
+    record route_ended "$(save_value "$doc" ended)"
+    note "round $round $variant route: panel $(awk -v a="$typed" -v b="$shown" 'BEGIN {printf "%.2f", b - a}') s," \
+        "saved $(awk -v a="$typed" -v b="$saved" 'BEGIN {printf "%.2f", b - a}') s after the last key;" \
+        "turns $(save_value "$doc" turns) of ${#route[@]}"
+    end_variant
+}
+
+run_variant() {
+    local program=${variant%@*} build=${variant#*@}
+    case $program in
+    software) exe=quorvex-software.exe title="Quorvex / Software" ;;
+    opengl) exe=quorvex-opengl.exe title="Quorvex / OpenGL" ;;
+    d3d11) exe=quorvex-d3d11.exe title="Quorvex / D3D11" ;;
+    *) fail "no program $program in $variant" ;;
+    esac
+    [ -d "$WORK/builds/$build" ] || fail "no build $build in $variant"
+    PROGRAM=$exe
+    QUORVEX_WIN_BUILD=$WORK/builds/$build
+    run_figures
+    run_route
+}
+
+if [ -n "${SDL_FIGURES_VARIANTS:-}" ]; then
+    read -ra variants <<<"$SDL_FIGURES_VARIANTS"
+else
+    variants=(software)
+    for p in opengl d3d11; do
+        for b in "${builds[@]}"; do variants+=("$p@$b"); done
+    done
+fi
+order=()
+for p in software opengl d3d11; do
+    for b in "${builds[@]}"; do order+=("$p@$b"); done
+done
 note "load average at the start: $(cat /proc/loadavg)"
 printf 'load_start\t%s\n' "$(cat /proc/loadavg)" >"$out/load.txt"
-variants=(software opengl d3d11-before d3d11-after)
+started=$SECONDS
 for round in $(seq 1 "$rounds"); do
-    # A rotated order: no variant always follows the same one.
+    # A rotated order: each round starts with another variant.
     for k in "${!variants[@]}"; do
         variant=${variants[$(((k + round - 1) % ${#variants[@]}))]}
-        note "round $round: $variant"
-        run_variant
+        [[ "$variant" == *@* ]] || variant=$variant@${builds[$(((round - 1) % ${#builds[@]}))]}
+        [ -n "${first:-}" ] || first=$out/fullpane-$variant-r1.png
+        note "round $round: $variant ($((SECONDS - started)) s in)"
+        # A variant that fails is noted and left; the others still run.
+        set +e
+        (
+            set -e
+            run_variant
+        )
+        rc=$?
+        set -e
+        if [ "$rc" != 0 ]; then
+            record failed "$rc"
+            note "round $round $variant failed ($rc)"
+            "$WINESERVER" -k >/dev/null 2>&1 || true
+            timeout 20 "$WINESERVER" -w >/dev/null 2>&1 || true
+        fi
     done
+    printf 'load_round_%s\t%s\n' "$round" "$(cat /proc/loadavg)" >>"$out/load.txt"
 done
-note "load average at the end: $(cat /proc/loadavg)"
-printf 'load_end\t%s\n' "$(cat /proc/loadavg)" >>"$out/load.txt"
+note "load average at the end: $(cat /proc/loadavg); $((SECONDS - started)) s in all"
+printf 'load_end\t%s\nseconds\t%s\n' "$(cat /proc/loadavg)" "$((SECONDS - started))" >>"$out/load.txt"
 
-# What batching changes in the program's Direct3D calls, and proof that the
-# setting reached SDL: Wine's d3d11 and dxgi trace over 3 s on the splash,
-# counted per presented frame. Tracing slows the program, so these runs give
-# no timings.
-trace_calls() {
-    local run wid calls frames
-    run=$(stage_run_dir "trace-$variant" assets)
-    [ "$variant" = d3d11-before ] && export SDL_RENDER_BATCHING=0
-    WINEDEBUG=trace+d3d11,trace+dxgi start_program "$run" quorvex-d3d11.exe
-    unset SDL_RENDER_BATCHING
-    wid=$(wait_window "Quorvex / D3D11" 60)
-    wait_log_line "$run" "Initial frame rendered successfully" 60
-    sleep 2
-    : >"$WORK/program.out"
-    sleep 3
-    # Up to where the trace had got: it grows faster than it can be read.
-    calls=$(head -c "$(stat -c %s "$WORK/program.out")" "$WORK/program.out" |
-        sed -n 's/^[0-9a-f]*:trace:[a-z0-9]*:\([A-Za-z0-9_]*\) .*/\1/p' | sort | uniq -c)
-    : >"$WORK/program.out"
-    stop_program
-    "$WINESERVER" -k >/dev/null 2>&1 || true
-    timeout 20 "$WINESERVER" -w >/dev/null 2>&1 || true
-    frames=$(awk '$2 == "d3d11_swapchain_Present1" {print $1}' <<<"$calls")
-    [ -n "$frames" ] || fail "no frame presented in the d3d11 trace of $variant"
-    local fn per
-    for fn in Draw Map IASetVertexBuffers; do
-        per=$(awk -v f="d3d11_device_context_$fn" -v n="$frames" '$2 == f {printf "%.0f", $1 / n}' <<<"$calls")
-        record "frame_$fn" "${per:-0}"
-        note "$variant: ${per:-0} $fn calls per frame ($frames frames traced)"
-    done
-}
-round=trace
-for variant in d3d11-before d3d11-after; do trace_calls; done
-
-# Same pixels: the panel frames against the Software program's, each distinct
-# screenshot against the nearest of its (the caret blinks), and the full
-# panes above the command line (the same commands make the same transcript).
-compare_shots() { # variant, reference variant
-    local f g best d
-    for f in "$out/panel-$1-"*.png; do
-        best=""
-        for g in "$out/panel-$2-"*.png; do
-            d=$(pixel_difference "$f" "$g")
-            [ -z "$best" ] || [ "$d" -lt "$best" ] 2>/dev/null && best=$d
-        done
-        echo "  $(basename "$f"): $best pixels differ from the nearest $2 screenshot"
-    done
-}
-distinct_shots() { # variant: how many different images its screenshots hold
-    local f
-    for f in "$out/panel-$1-"*.png; do convert "$f" rgb:- | sha1sum; done | sort -u | wc -l
-}
-[ -f "$out/fullpane-software-r1.png" ] && {
-    echo "Panel open over the full pane, pixel for pixel:"
-    for v in software opengl d3d11-before d3d11-after; do
-        echo " $v: $(distinct_shots "$v") different images among its screenshots (caret on / off)"
-    done
-    for v in opengl d3d11-before d3d11-after; do compare_shots "$v" software; done
-    compare_shots d3d11-after d3d11-before
-    convert "$out/fullpane-software-r1.png" -crop 960x674+0+0 +repage "$WORK/pane-want.png"
-    echo "Full output pane above the command line, against the Software program's of round 1:"
+# Same pixels: each full pane above the command line against the first
+# variant's of round 1 (the same commands make the same transcript).
+[ -f "$first" ] && {
+    convert "$first" -crop 960x674+0+0 +repage "$WORK/pane-want.png"
+    echo "Full output pane above the command line, against $(basename "$first"):"
     for f in "$out"/fullpane-*.png; do
         convert "$f" -crop 960x674+0+0 +repage "$WORK/pane-got.png"
         echo "  $(basename "$f"): $(pixel_difference "$WORK/pane-got.png" "$WORK/pane-want.png") pixels differ"
     done
 } | tee "$out/screens.txt"
 
-python3 - "$figures" <<'PY' | tee "$out/table.txt"
+python3 - "$figures" "$command_count" "${#route[@]}" "${order[@]}" <<'PY' | tee "$out/table.txt"
 import collections
-import math
+import statistics
 import sys
 
 rows = collections.defaultdict(lambda: collections.defaultdict(list))
 for line in open(sys.argv[1]):
     rnd, variant, metric, value = line.rstrip("\n").split("\t")
     rows[variant][metric].append(value)
+commands, route = sys.argv[2:4]
+order = [v for v in sys.argv[4:] if v in rows]
 
 
-def span(variant, metric, scale=1.0, digits=1):
-    vals = [float(v) * scale for v in rows[variant][metric] if v != "nan"]
-    vals = [v for v in vals if not math.isnan(v)]
+def numbers(variant, metric):
+    return [float(v) for v in rows[variant][metric] if v not in ("", "nan")]
+
+
+def med_max(variant, metric, digits=0):
+    vals = numbers(variant, metric)
     if not vals:
         return "-"
-    lo, hi = min(vals), max(vals)
-    return f"{lo:.{digits}f}" if f"{lo:.{digits}f}" == f"{hi:.{digits}f}" else f"{lo:.{digits}f}-{hi:.{digits}f}"
+    return f"{statistics.median(vals):.{digits}f} / {max(vals):.{digits}f}"
 
 
-# A redraw every 0.25 s: CPU per redraw = (percent / 100) * 1 s / 4.
-per_redraw = 1000 / 100 / 4
+def med_range(variant, metric, digits=1):
+    vals = numbers(variant, metric)
+    if not vals:
+        return "-"
+    return f"{statistics.median(vals):.{digits}f} ({min(vals):.{digits}f}-{max(vals):.{digits}f})"
+
+
 cols = [
-    ("splash CPU % prog / wine", lambda v: f"{span(v, 'splash_cpu_program')} / {span(v, 'splash_cpu_wine')}"),
-    ("full pane CPU % prog / wine", lambda v: f"{span(v, 'pane_cpu_program')} / {span(v, 'pane_cpu_wine')}"),
-    ("burst last key ms med / max", lambda v: f"{span(v, 'burst_median_ms', digits=0)} / {span(v, 'burst_max_ms', digits=0)}"),
-    ("panel key ms med / max", lambda v: f"{span(v, 'panel_median_ms', digits=0)} / {span(v, 'panel_max_ms', digits=0)}"),
-    ("panel CPU % prog / wine", lambda v: f"{span(v, 'panel_cpu_program')} / {span(v, 'panel_cpu_wine')}"),
-    ("ms CPU per redraw prog / wine", lambda v: f"{span(v, 'panel_cpu_program', per_redraw)} / {span(v, 'panel_cpu_wine', per_redraw)}"),
+    ("burst 10 last key ms med / max", lambda v: med_max(v, "burst10_ms")),
+    ("burst 150 last key ms med / max", lambda v: med_max(v, "burst150_ms")),
+    ("same, empty pane", lambda v: med_max(v, "burst150_empty_ms")),
+    ("route: last key to Save OK s med / max", lambda v: med_max(v, "route_save_s", 2)),
+    ("to panel s med / max", lambda v: med_max(v, "route_panel_s", 2)),
+    ("splash CPU % prog", lambda v: med_range(v, "splash_cpu_program")),
+    ("splash CPU % wine", lambda v: med_range(v, "splash_cpu_wine")),
+    ("pane CPU % prog", lambda v: med_range(v, "pane_cpu_program")),
+    ("pane CPU % wine", lambda v: med_range(v, "pane_cpu_wine")),
 ]
-order = ["software", "opengl", "d3d11-before", "d3d11-after"]
 print("| variant | " + " | ".join(c[0] for c in cols) + " |")
 print("|---" * (len(cols) + 1) + "|")
 for v in order:
-    if v in rows:
-        print(f"| {v} | " + " | ".join(c[1](v) for c in cols) + " |")
+    print(f"| {v} | " + " | ".join(c[1](v) for c in cols) + " |")
 print()
-print("Xvfb CPU % while idle (splash / pane / panel):")
+print("Xvfb CPU % while idle, median (splash / pane):")
 for v in order:
-    if v in rows:
-        print(f"  {v}: {span(v, 'splash_cpu_xvfb')} / {span(v, 'pane_cpu_xvfb')} / {span(v, 'panel_cpu_xvfb')}")
-print("Direct3D calls per presented frame on the splash (Wine's d3d11 trace):")
-for v in ("d3d11-before", "d3d11-after"):
-    if rows[v]["frame_Draw"]:
-        print(f"  {v}: Draw {rows[v]['frame_Draw'][0]}, Map {rows[v]['frame_Map'][0]}, "
-              f"IASetVertexBuffers {rows[v]['frame_IASetVertexBuffers'][0]}")
-print("Keys not shown within the time-out (burst / panel, per round):")
+    print(f"  {v}: {med_range(v, 'splash_cpu_xvfb')} / {med_range(v, 'pane_cpu_xvfb')}")
+print("Runs that failed:", ", ".join(f"{v} x{len(rows[v]['failed'])}" for v in order if rows[v]["failed"]) or "none")
+print("Bursts whose last key never showed (burst 10 / burst 150, per round):")
 for v in order:
-    if v in rows:
-        print(f"  {v}: {','.join(rows[v]['burst_missed'])} / {','.join(rows[v]['panel_missed'])}")
-print("Images of the typed burst text (one image: no key lost or doubled):")
-images = collections.Counter()
+    print(f"  {v}: {','.join(rows[v]['burst10_missed'])} / "
+          f"{','.join(a + '+' + b for a, b in zip(rows[v]['burst150_empty_missed'], rows[v]['burst150_missed']))}")
+print(f"Lost or doubled keys: turns of the save after the two bursts (want {2 * int(commands)}),"
+      f" of the route's save (want {route}, ended true):")
 for v in order:
-    for entry in rows[v]["burst_text_images"]:
-        for part in entry.split(", "):
-            digest, count = part.split(" x")
-            images[digest] += int(count)
-            print(f"  {v}: {part}")
-print(f"  distinct over all variants: {len(images)}")
+    print(f"  {v}: {','.join(rows[v]['burst150_turns'])}; {','.join(rows[v]['route_turns'])} "
+          f"({','.join(rows[v]['route_ended'])})")
+images = collections.defaultdict(collections.Counter)
+for v in order:
+    for metric in ("burst10_images", "burst150_empty_images", "burst150_images", "burst150_transcript"):
+        for entry in rows[v][metric]:
+            for part in entry.split(", "):
+                digest, _, count = part.partition(" x")
+                images[metric][digest] += int(count or 1)
+print("Distinct images over all variants and rounds (one each: no key lost or doubled):")
+for metric, label in (("burst10_images", "burst 10 typed text"),
+                      ("burst150_empty_images", "pane after the burst 150 on the empty pane"),
+                      ("burst150_images", "pane after the burst 150 on the full pane"),
+                      ("burst150_transcript", "saved transcript after both")):
+    print(f"  {label}: {len(images[metric])} ({', '.join(f'{d} x{n}' for d, n in images[metric].most_common())})")
 PY
