@@ -72,18 +72,35 @@ bool translateKeyCode(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
     return true;
 }
 
-// The chord of a shortcut key, by scan code (the key's place, whatever the layout); 0 for none.
+// The clipboard chord keys, by scan code (the key's place, whatever the
+// layout): the PC scan code the asynchronous chord check knows them by, and
+// the chord each makes with Ctrl (0 for Insert, whose chord depends on Shift).
+struct ChordKey {
+    SDL_Scancode scan;
+    int32_t pcScanCode, shortcut;
+};
+constexpr ChordKey chordKeys[] = {
+    {SDL_SCANCODE_A, 30, ShortcutSelectAll},
+    {SDL_SCANCODE_C, 46, ShortcutCopy},
+    {SDL_SCANCODE_V, 47, ShortcutPaste},
+    {SDL_SCANCODE_INSERT, 82, 0},
+};
+
+const ChordKey* chordKeyOf(SDL_Scancode scan) {
+    for (const ChordKey& k : chordKeys)
+        if (k.scan == scan) return &k;
+    return nullptr;
+}
+
+// The chord of a shortcut key; 0 for none.
 int32_t shortcutOfScanCode(SDL_Scancode scan) {
-    switch (scan) {
-    case SDL_SCANCODE_A:
-        return ShortcutSelectAll;
-    case SDL_SCANCODE_C:
-        return ShortcutCopy;
-    case SDL_SCANCODE_V:
-        return ShortcutPaste;
-    default:
-        return 0;
-    }
+    const ChordKey* k = chordKeyOf(scan);
+    return k ? k->shortcut : 0;
+}
+
+// Tells the asynchronous chord check that a chord key went down or up.
+void noteChordKey(SDL_Scancode scan, bool down) {
+    if (const ChordKey* k = chordKeyOf(scan)) noteChordKeyEvent(k->pcScanCode, down);
 }
 
 // Shortcuts go on the first press only.
@@ -137,27 +154,11 @@ SDL_KeyboardEvent keypadAsMainKey(SDL_KeyboardEvent key, bool released) {
     return key;
 }
 
-// The PC scan code of a clipboard chord key, for the asynchronous chord check; 0 for others.
-int32_t chordKeyScanCode(SDL_Scancode scan) {
-    switch (scan) {
-    case SDL_SCANCODE_A:
-        return 30;
-    case SDL_SCANCODE_C:
-        return 46;
-    case SDL_SCANCODE_V:
-        return 47;
-    case SDL_SCANCODE_INSERT:
-        return 82;
-    default:
-        return 0;
-    }
-}
-
 bool translateKeyDown(const SDL_KeyboardEvent& pressed, NativeInputEvent& event) {
     SdlApi& s = sdlApi;
     const SDL_KeyboardEvent key = keypadAsMainKey(pressed, false);
     const SDL_Scancode scan = key.keysym.scancode;
-    noteChordKeyEvent(chordKeyScanCode(scan), true);
+    noteChordKey(scan, true);
     if (scan == SDL_SCANCODE_LCTRL || scan == SDL_SCANCODE_RCTRL) {
         (scan == SDL_SCANCODE_LCTRL ? s.leftCtrl : s.rightCtrl) = true;
         s.ctrlActive = true;
@@ -186,7 +187,7 @@ bool translateKeyUp(const SDL_KeyboardEvent& released, NativeInputEvent& event) 
     SdlApi& s = sdlApi;
     const SDL_KeyboardEvent key = keypadAsMainKey(released, true);
     const SDL_Scancode scan = key.keysym.scancode;
-    noteChordKeyEvent(chordKeyScanCode(scan), false);
+    noteChordKey(scan, false);
     if (scan == SDL_SCANCODE_LCTRL || scan == SDL_SCANCODE_RCTRL) {
         if (scan == SDL_SCANCODE_LCTRL)
             s.leftCtrl = false;
@@ -297,6 +298,7 @@ bool translateEvent(const SDL_Event& e, NativeInputEvent& event) {
         return false;
     }
 }
+
 // SDL reports "no event" at the end of each poll cycle, the mark where its
 // last pump of the window's messages stopped; its Windows pump stops after a
 // few messages newer than itself, which under Wine is most input. So a pass

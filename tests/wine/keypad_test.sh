@@ -19,16 +19,21 @@ copies() {
     log_messages "$run" | grep -cE '^Clipboard: cop(ied input selection|y ignored)' || true
 }
 
-# The command line's text, copied out by the keyboard alone; "" when empty.
-command_line() {
-    local before end
+# Presses the keys, then waits until the log reports one more copy.
+copy_with() { # what, keys...
+    local what=$1 before
+    shift
     before=$(copies)
-    press "$wid" ctrl+a ctrl+c
-    end=$((SECONDS + $(time_left)))
-    while [ "$(copies)" -le "$before" ] && [ "$SECONDS" -lt "$end" ]; do
+    press "$wid" "$@"
+    while [ "$(copies)" -le "$before" ]; do
+        [ "$(time_left)" -gt 1 ] || fail "$what did not copy"
         sleep 0.1
     done
-    [ "$(copies)" -gt "$before" ] || fail "the command line was not copied"
+}
+
+# The command line's text, copied out by the keyboard alone; "" when empty.
+command_line() {
+    copy_with "Ctrl+A, Ctrl+C" ctrl+a ctrl+c
     log_messages "$run" | grep -E '^Clipboard: cop(ied input selection|y ignored)' | tail -n 1 |
         grep -q '^Clipboard: copy ignored' && return 0
     xclip -o -selection clipboard 2>/dev/null || fail "the X clipboard is empty"
@@ -77,19 +82,15 @@ expect_eq "digits typed with Num Lock on" "$(command_line)" 12.0
 press "$wid" ctrl+a BackSpace
 xdotool type --delay 30 abcdef
 xdotool keydown Shift_L key --delay 60 KP_Left KP_Left KP_Delete KP_Home keyup Shift_L
-copied=$(copies)
-press "$wid" ctrl+KP_Insert
-while [ "$(copies)" -le "$copied" ]; do
-    [ "$(time_left)" -gt 1 ] || fail "Ctrl with keypad 0 did not copy"
-    sleep 0.1
-done
+copy_with "Ctrl with keypad 0" ctrl+KP_Insert
 expect_eq "the selection made with Shift and the keypad" \
     "$(xclip -o -selection clipboard 2>/dev/null)" abcd
 
 # Shift with keypad 0 pastes once. Its press comes as Insert and its release as
 # keypad 0, so the system may go on reporting Insert as held: Shift or Ctrl
-# alone must not make a chord of it. Each is held until the command line's
-# caret has blinked twice, so the program has looked while it was held.
+# alone must not make a chord of it. Each is held until the window has been
+# drawn anew twice (the caret blinks, the clock runs), so the program has
+# looked at the keys while it was held.
 held_through_passes() { # key
     local shots=0 a="$WORK/line-a.png" b="$WORK/line-b.png"
     xdotool keydown "$1"
