@@ -19,6 +19,10 @@
 # ends the script with the start-up log and the program's output attached.
 #
 #   wine_setup                         once, at the top of a test
+#   start_wine_session [LAUNCHER..]    boots the prefix's Wine session (done by
+#                                      wine_setup; LAUNCHER runs the server and
+#                                      the boot under the test's limits)
+#   stop_wine_session                  ends it and waits for its processes
 #   run=$(stage_run_dir NAME [assets]) a folder under $WORK holding the three
 #                                      programs and SDL2-32.dll; with "assets"
 #                                      also a copy of data/, microcode/, style/
@@ -45,13 +49,21 @@
 set -euo pipefail
 
 WINE="${QUORVEX_WINE:-/usr/lib/wine/wine64}"
+# The session is booted with the 64-bit loader, which also serves 32-bit programs.
+WINE64=/usr/lib/wine/wine64
 PROGRAM="${QUORVEX_PROGRAM:-quorvex-software.exe}"
 PROGRAM_TITLE="${QUORVEX_WINDOW_TITLE:-Quorvex / Software}"
 BACKEND_NAME="${PROGRAM_TITLE#Quorvex / }"
 # The 64-bit server serves the prefix whichever loader starts first: Wine runs
 # the server that WINESERVER names, and a 32-bit one cannot serve this prefix.
 export WINESERVER=/usr/lib/wine/wineserver64
-export WINEDEBUG=-all
+# Wine's own errors go to program.out, which a failure report shows.
+export WINEDEBUG=fixme-all
+# Mesa's shader cache keeps a thread that the loader joins on its way out, after
+# the wineserver has seen the process end. On a loaded machine that took over
+# the half second the server waits before it kills the loader, and the run then
+# ended with SIGKILL (137) in place of the program's exit code.
+export MESA_SHADER_CACHE_DISABLE=true
 # Keep Wine from offering to install Mono and Gecko, which the programs never use.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 WINE_CACHE="${QUORVEX_WINE_CACHE:-/var/cache/quorvex-wine}"
@@ -117,8 +129,7 @@ wine_cleanup() {
     set +e
     stop_program >/dev/null 2>&1
     if [ -n "$WORK" ] && [ -d "$WORK/prefix" ]; then
-        WINEPREFIX="$WORK/prefix" "$WINESERVER" -k >/dev/null 2>&1
-        WINEPREFIX="$WORK/prefix" timeout 10 "$WINESERVER" -w >/dev/null 2>&1
+        WINEPREFIX="$WORK/prefix" stop_wine_session >/dev/null 2>&1
     fi
     if [ -n "$XVFB_PID" ]; then
         kill "$XVFB_PID" 2>/dev/null
@@ -201,6 +212,30 @@ prepare_prefix() {
     export WINEPREFIX="$WORK/prefix"
 }
 
+# All runs of a test share one booted Wine session, as programs on a machine
+# share one running Windows: the server stays until the teardown (or the test's
+# limit, should the teardown never come), and the first window of the session,
+# here rundll32's, has the desktop set up the displays before any program under
+# test starts. Without this every run booted Wine anew beside the program, and
+# under load a program once found no display ("No displays available").
+start_wine_session() { # [launcher...]
+    "$@" "$WINESERVER" -p"$TEST_LIMIT" || fail "the Wine server did not start"
+    local deadline=$((SECONDS + 120)) out
+    while :; do
+        "$@" "$WINE64" rundll32.exe >>"$WORK/program.out" 2>&1 || true
+        out=$("$@" "$WINE64" reg query 'HKLM\HARDWARE\DEVICEMAP\VIDEO' 2>&1) || true
+        [[ "$out" == *'\Device\Video0'* ]] && return 0
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "Wine set up no display within 120 s; the display registry said: $out"
+        sleep 1
+    done
+}
+
+stop_wine_session() {
+    "$WINESERVER" -k 2>/dev/null || true
+    timeout 20 "$WINESERVER" -w || true
+}
+
 # Where this machine cannot run 32-bit x86 programs, a test of an i686
 # program is skipped with the reason, which scripts/setup left in the cache.
 check_loader() {
@@ -224,6 +259,7 @@ wine_setup() {
     trap 'exit 130' INT TERM
     start_display
     prepare_prefix
+    start_wine_session
 }
 
 copy_asset_tree() { # to

@@ -72,23 +72,29 @@ same_message invalid_graphics 11
 
 # As root every file is readable, so there the run drops the two capabilities
 # that let root read past a file's permissions. The wineserver opens the files
-# for its clients, so it is restarted under the same limits and afterwards again.
+# for its clients, so the session is started anew under the same limits and
+# afterwards again.
 saved_wine=$WINE
-restart_wineserver() { "$WINESERVER" -k 2>/dev/null || true; timeout 20 "$WINESERVER" -w || true; }
 if [ "$(id -u)" = 0 ]; then
+    drop_dac="--inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search"
+    # shellcheck disable=SC2086 # the two options are words of their own
+    without_dac() { setpriv $drop_dac "$@"; }
     nodac="$WORK/wine-without-dac"
-    printf '#!/bin/sh\nexec setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search %s "$@"\n' \
-        "$WINE" >"$nodac"
+    printf '#!/bin/sh\nexec setpriv %s %s "$@"\n' "$drop_dac" "$WINE" >"$nodac"
     chmod +x "$nodac"
-    restart_wineserver
+    stop_wine_session
+    start_wine_session without_dac
     WINE=$nodac
 fi
 bad_run unreadable_graphics unreadable_graphics 2 \
     "backend requested=$BACKEND_NAME" "ERROR: ostra start fault=10 *" \
     "ERROR: ostra graphics initialization: $BACKEND_NAME fault=10 *"
 same_message unreadable_graphics 10
-WINE=$saved_wine
-restart_wineserver
+if [ "$WINE" != "$saved_wine" ]; then
+    WINE=$saved_wine
+    stop_wine_session
+    start_wine_session
+fi
 
 bad_run missing_graphics missing_graphics 1 \
     "ERROR: packaged assets not located from cwd/executable"
