@@ -281,14 +281,21 @@ stage_run_dir() { # name [assets]
 }
 
 run_program() { # dir, exe, seconds, args...
-    local dir=$1 exe=$2 secs=$3
+    local dir=$1 exe=$2 secs=$3 start=$SECONDS
     shift 3
     APP_DIR=$dir
     set +e
     (cd "$dir" && timeout -k 5 "$secs" "$WINE" "$dir/$exe" "$@") >>"$WORK/program.out" 2>&1
     APP_RC=$?
     set -e
-    [ "$APP_RC" -ne 124 ] && [ "$APP_RC" -ne 137 ] || fail "$exe did not end within $secs s"
+    # timeout ends with 124, or with 137 where it had to kill; a SIGKILL before
+    # the limit came from elsewhere, such as a wineserver that gave up waiting
+    # for the loader to exit.
+    [ "$APP_RC" -ne 124 ] || fail "$exe did not end within $secs s"
+    if [ "$APP_RC" -eq 137 ]; then
+        [ $((SECONDS - start)) -lt "$secs" ] || fail "$exe did not end within $secs s"
+        fail "$exe was killed (SIGKILL) after $((SECONDS - start)) s, within its $secs s"
+    fi
 }
 
 start_program() { # dir, exe, args...
