@@ -196,11 +196,16 @@ start_variant() { # run folder: starts the program there, sets wid
         fail "process $APP_PID is not $exe: $(tr '\0' ' ' <"/proc/$APP_PID/cmdline")"
 }
 
+# The next variant starts in a booted session of its own, as each test does.
+fresh_session() {
+    stop_wine_session >/dev/null 2>&1
+    start_wine_session
+}
+
 end_variant() {
     kill -0 "$APP_PID" 2>/dev/null || fail "$exe ended before its close request"
     stop_program
-    "$WINESERVER" -k >/dev/null 2>&1 || true
-    timeout 20 "$WINESERVER" -w >/dev/null 2>&1 || true
+    fresh_session
 }
 
 burst150() { # label
@@ -323,8 +328,7 @@ for round in $(seq 1 "$rounds"); do
         if [ "$rc" != 0 ]; then
             record failed "$rc"
             note "round $round $variant failed ($rc)"
-            "$WINESERVER" -k >/dev/null 2>&1 || true
-            timeout 20 "$WINESERVER" -w >/dev/null 2>&1 || true
+            fresh_session
         fi
     done
     printf 'load_round_%s\t%s\n' "$round" "$(cat /proc/loadavg)" >>"$out/load.txt"

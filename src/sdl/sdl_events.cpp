@@ -327,10 +327,9 @@ bool pollNativeInputEvent(NativeInputEvent& event) {
         if (s.SDL_PollEvent(&e) == 0) {
             // The end of a poll cycle: only one that gave nothing means that
             // nothing more is waiting.
-            const bool more = s.cycleEvents > 0;
+            if (s.cycleEvents == 0) break;
             s.cycleEvents = 0;
-            if (more) continue;
-            break;
+            continue;
         }
         ++s.cycleEvents;
         ++s.passEvents;
