@@ -102,9 +102,9 @@ endfunction()
 set(WINE32_SCRIPTS shipped_program_test)
 set(SDL_SCRIPTS sdl_library_test sdl_startup_test opengl_opcodes_test)
 # What the three x86-64 programs share: their window and first frames, play
-# with the keyboard (its keypad too), mouse and clipboard, and the whole
-# winning game.
-set(PLAY_SCRIPTS window_test play_test keypad_test walkthrough_test)
+# with the keyboard (its keypad and a French layout too), mouse and clipboard,
+# and the whole winning game.
+set(PLAY_SCRIPTS window_test play_test keypad_test layout_test walkthrough_test)
 
 # Every other script runs against the x86-64 quorvex-software.exe; the SDL
 # programs run the play scripts and their own.

@@ -6,7 +6,7 @@
 #include "input/input_bindings.h"
 #include "input/input_dispatch.h"
 #include "input/input_queue.h"
-#include "platform/async_keys.h"
+#include "input/shortcut_keys.h"
 #include "platform/framebuffer_window.h"
 
 PointerSnapshot pointerSnapshot;
@@ -14,22 +14,20 @@ PointerSnapshot pointerSnapshot;
 namespace {
 // Held Ctrl and Shift as the framebuffer window's key events report them.
 bool leftCtrlDown, rightCtrlDown, leftShiftDown, rightShiftDown;
-// Select All, Copy and Paste as the last asynchronous key reading saw them.
-bool asyncChordHeld[3];
-// A, C, V and Insert between a press and a release seen as key events. The
-// asynchronous state alone can keep a key down for good: Shift and keypad 0
-// with Num Lock on go down as Insert and come up as keypad 0, and then every
-// lone Shift or Ctrl would make a chord of that Insert.
-bool chordKeyDown[4];
+// The scan code of the key whose press dispatched each chord (Select All, Copy,
+// Paste); its release frees the latch. On AZERTY Ctrl with the key labelled A
+// selects all by its character, from scan code 16, not from A's 30.
+int32_t chordMaker[3];
 
-void forgetAsyncChords() {
-    asyncChordHeld[0] = asyncChordHeld[1] = asyncChordHeld[2] = false;
-    chordKeyDown[0] = chordKeyDown[1] = chordKeyDown[2] = chordKeyDown[3] = false;
+void forgetChordMakers() {
+    chordMaker[0] = chordMaker[1] = chordMaker[2] = 0;
 }
 
 constexpr int ScanEscape = 1, ScanBackspace = 14, ScanEnter = 28, ScanLeftCtrl = 29, ScanA = 30,
               ScanLeftShift = 42, ScanC = 46, ScanV = 47, ScanRightShift = 54, ScanInsert = 82,
               ScanRightCtrl = 157;
+// Windows' virtual-key codes of the chord keys.
+constexpr int32_t VirtualKeyInsert = 0x2D;
 
 void pushIfBound(uint8_t code, int32_t arg, int32_t x, int32_t y) {
     if (code != 0) pushInputAction(code, arg, x, y);
@@ -43,7 +41,8 @@ void loseFocus() {
     liveGame.menuOpen = 0;
     liveGame.menuHover = -1;
     clearShortcutLatches();
-    forgetAsyncChords();
+    forgetChordKeys();
+    forgetChordMakers();
 }
 
 void handleNativeEvent(const NativeInputEvent& e) {
@@ -122,63 +121,76 @@ void plainKey(int s, int c) {
         pushIfBound(b.keyTable[27], 27, 0, 0);
 }
 
-void insertRule(bool ctrl, int chord, int s, int c) {
-    if (ctrl)
-        dispatchClipboardShortcut(ShortcutCopy);
-    else if (shiftHeldAnyway())
-        dispatchClipboardShortcut(ShortcutPaste);
-    else if (chord != 0)
-        dispatchClipboardShortcut(chord);
-    else
-        plainKey(s, c);
+// The chord a key press makes: the scan code decides with Ctrl held, else the
+// chord's control character; Insert by Ctrl and Shift. 0 for none.
+int32_t chordOfPress(int s, int c, bool ctrl) {
+    const bool chordCharacter = c == ShortcutSelectAll || c == ShortcutCopy || c == ShortcutPaste;
+    if (s == ScanInsert) {
+        if (ctrl) return ShortcutCopy;
+        if (shiftHeldAnyway()) return ShortcutPaste;
+        return chordCharacter ? c : 0;
+    }
+    const int32_t byScan = s == ScanA   ? ShortcutSelectAll
+                           : s == ScanC ? ShortcutCopy
+                           : s == ScanV ? ShortcutPaste
+                                        : 0;
+    if (ctrl && byScan != 0) return byScan;
+    return chordCharacter ? c : 0;
 }
 
-int chordOfScan(int s, int fallback) {
-    if (s == ScanA) return ShortcutSelectAll;
-    if (s == ScanC) return ShortcutCopy;
-    if (s == ScanV) return ShortcutPaste;
-    return fallback;
+// The chord key of a virtual key, by its label; -1 for other keys. Keypad 0
+// shares Insert's scan code but is Insert only when the system calls it so.
+int chordKeyOf(int32_t virtualKey) {
+    switch (virtualKey) {
+    case 'A':
+        return ChordKeyA;
+    case 'C':
+        return ChordKeyC;
+    case 'V':
+        return ChordKeyV;
+    case VirtualKeyInsert:
+        return ChordKeyInsert;
+    default:
+        return -1;
+    }
 }
 
-int chordKeyIndex(int32_t s) {
-    return s == ScanA ? 0 : s == ScanC ? 1 : s == ScanV ? 2 : s == ScanInsert ? 3 : -1;
-}
-
-bool asyncChordKeyDown(AsyncKey key, int scan) {
-    return chordKeyDown[chordKeyIndex(scan)] && platformAsyncKeyDown(key);
-}
-
-void handleKeyEvent(int kind, int s, int c) {
-    noteChordKeyEvent(s, true);
+void handleKeyEvent(const FramebufferWindowEvent& e) {
+    const int s = e.scanCode, c = e.charCode;
     if (s == ScanLeftCtrl) leftCtrlDown = true;
     if (s == ScanRightCtrl) rightCtrlDown = true;
     if (s == ScanLeftShift) leftShiftDown = true;
     if (s == ScanRightShift) rightShiftDown = true;
     const bool ctrl = leftCtrlDown || rightCtrlDown || isFramebufferKeyHeld(ScanLeftCtrl) ||
                       isFramebufferKeyHeld(ScanRightCtrl);
-    if (kind == WindowKeyRepeat) {
-        if (!ctrl) plainKey(s, c);
-        return;
-    }
-    if (c == ShortcutSelectAll || c == ShortcutCopy || c == ShortcutPaste) {
-        if (s == ScanInsert)
-            insertRule(ctrl, c, s, c);
-        else if (!ctrl)
-            dispatchClipboardShortcut(c);
-        else
-            dispatchClipboardShortcut(chordOfScan(s, c));
-    } else if (s == ScanInsert) {
-        insertRule(ctrl, 0, s, c);
+    const bool repeat = e.kind == WindowKeyRepeat;
+    const int32_t chord = repeat ? 0 : chordOfPress(s, c, ctrl);
+    if (chord != 0) {
+        dispatchClipboardShortcut(chord);
+        chordMaker[shortcutSlotOf(chord)] = s;
     } else if (!ctrl) {
         plainKey(s, c);
-    } else {
-        int chord = chordOfScan(s, 0);
-        if (chord != 0) dispatchClipboardShortcut(chord);
     }
+    const int key = chordKeyOf(e.virtualKey);
+    if (key >= 0)
+        noteChordKeyDown({.key = static_cast<ChordKey>(key),
+                          .repeat = repeat,
+                          .ctrl = ctrl,
+                          .shift = shiftHeldAnyway(),
+                          .dispatched = chord != 0});
 }
 
-void handleKeyRelease(int s) {
-    noteChordKeyEvent(s, false);
+void handleKeyRelease(const FramebufferWindowEvent& e) {
+    const int s = e.scanCode;
+    const int key = chordKeyOf(e.virtualKey);
+    if (key >= 0) noteChordKeyUp(static_cast<ChordKey>(key));
+    // Shift with keypad 0 goes down as Insert and may come up as keypad 0.
+    if (s == ScanInsert) noteChordKeyUp(ChordKeyInsert);
+    for (int slot = 0; slot < 3; ++slot) {
+        if (s == 0 || chordMaker[slot] != s) continue;
+        releaseShortcutLatch(ShortcutOfSlot[slot]);
+        chordMaker[slot] = 0;
+    }
     switch (s) {
     case ScanLeftCtrl:
         leftCtrlDown = false;
@@ -240,19 +252,6 @@ void readMouse() {
     p = PointerSnapshot{1, x, y, wheel, buttons};
 }
 
-// The asynchronous key state can lag the key events by tens of milliseconds
-// (Wine caches it), so only its own changes count: a chord it newly sees held
-// is dispatched, one it newly sees released frees the latch. Acting on every
-// reading would free a latch that a key event had just set, or dispatch again
-// after the release event, and so paste twice.
-void followAsyncChord(int slot, bool held, int32_t code, int32_t& latch) {
-    if (held && !asyncChordHeld[slot])
-        dispatchClipboardShortcut(code);
-    else if (!held && asyncChordHeld[slot])
-        latch = 0;
-    asyncChordHeld[slot] = held;
-}
-
 void pollFramebufferWindow() {
     FramebufferWindowEvent e;
     while (nextFramebufferWindowEvent(e)) {
@@ -265,11 +264,11 @@ void pollFramebufferWindow() {
             leftCtrlDown = rightCtrlDown = leftShiftDown = rightShiftDown = false;
             break;
         case WindowKeyRelease:
-            handleKeyRelease(e.scanCode);
+            handleKeyRelease(e);
             break;
         case WindowKeyPress:
         case WindowKeyRepeat:
-            handleKeyEvent(e.kind, e.scanCode, e.charCode);
+            handleKeyEvent(e);
             break;
         default:
             break;
@@ -288,7 +287,8 @@ void pollFramebufferWindow() {
 
 void resetInputPollState() {
     pointerSnapshot.valid = 0;
-    forgetAsyncChords();
+    forgetChordKeys();
+    forgetChordMakers();
     leftCtrlDown = rightCtrlDown = leftShiftDown = rightShiftDown = false;
 }
 
@@ -303,43 +303,4 @@ void pollInput() {
         return;
     }
     pollFramebufferWindow();
-}
-
-void noteChordKeyEvent(int32_t scanCode, bool down) {
-    const int index = chordKeyIndex(scanCode);
-    if (index >= 0) chordKeyDown[index] = down;
-}
-
-void dispatchClipboardShortcut(int32_t code) {
-    int32_t* latch = code == ShortcutSelectAll ? &shortcutLatches.selectAllHeld
-                     : code == ShortcutCopy    ? &shortcutLatches.copyHeld
-                     : code == ShortcutPaste   ? &shortcutLatches.pasteHeld
-                                               : nullptr;
-    if (latch == nullptr || *latch) return;
-    if (inputBindings.keyTable[code] == 0) {
-        appendStartupLog("WARN: clipboard shortcut not mapped by keyboard microcode");
-        return;
-    }
-    *latch = 1;
-    pushInputAction(inputBindings.keyTable[code], code, 0, 0);
-    appendStartupLog(code == ShortcutSelectAll ? "Input shortcut dispatched: Select All"
-                     : code == ShortcutCopy    ? "Input shortcut dispatched: Copy"
-                                               : "Input shortcut dispatched: Paste");
-}
-
-void pollShortcutKeysWin32() {
-    if (!platformForegroundWindowIsOurs()) {
-        clearShortcutLatches();
-        forgetAsyncChords();
-        return;
-    }
-    const bool ctrl = platformAsyncKeyDown(AsyncKeyCtrl);
-    const bool shift = platformAsyncKeyDown(AsyncKeyShift);
-    const bool insert = asyncChordKeyDown(AsyncKeyInsert, ScanInsert);
-    followAsyncChord(0, ctrl && asyncChordKeyDown(AsyncKeyA, ScanA), ShortcutSelectAll,
-                     shortcutLatches.selectAllHeld);
-    followAsyncChord(1, ctrl && (asyncChordKeyDown(AsyncKeyC, ScanC) || insert), ShortcutCopy,
-                     shortcutLatches.copyHeld);
-    followAsyncChord(2, (ctrl && asyncChordKeyDown(AsyncKeyV, ScanV)) || (!ctrl && shift && insert),
-                     ShortcutPaste, shortcutLatches.pasteHeld);
 }

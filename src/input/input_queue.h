@@ -45,5 +45,7 @@ void pushBoundAction(uint8_t code, int32_t arg, int32_t x, int32_t y);
 void clearShortcutLatches();
 void releaseShortcutLatch(int32_t code);
 int32_t shortcutSlotOf(int32_t code);
+// The ShortcutCode of each latch slot, the inverse of shortcutSlotOf.
+constexpr int32_t ShortcutOfSlot[3] = {ShortcutSelectAll, ShortcutCopy, ShortcutPaste};
 // 0, 1 or 2 for the left, right and middle button (their binding slots); -1 for any other.
 int mouseButtonIndex(int32_t button);

@@ -18,6 +18,9 @@ struct FramebufferWindowEvent {
     int32_t kind;
     int32_t scanCode; // PC set-1 scan code; right Ctrl is 157
     int32_t charCode; // the key's character, 0 when it has none
+    // The key's Windows virtual-key code, which follows the layout's labels
+    // (the key labelled A is 'A' wherever it sits); 0 when unknown.
+    int32_t virtualKey;
 };
 
 struct FramebufferScreenInfo {
@@ -59,7 +62,7 @@ int getFramebufferMouseState(int32_t& x, int32_t& y, int32_t& wheel, int32_t& bu
 
 // What the window (or a test, on the memory-only screen) feeds in. Each takes the lock.
 void resetFramebufferInput();
-void recordFramebufferKey(int32_t kind, int32_t scanCode, int32_t charCode);
+void recordFramebufferKey(int32_t kind, int32_t scanCode, int32_t charCode, int32_t virtualKey);
 void recordFramebufferFocusLost();
 void recordFramebufferCloseRequest();
 void recordFramebufferPointer(int32_t x, int32_t y);

@@ -28,10 +28,10 @@ FramebufferInput input;
 
 // Full queues drop the newest entry: the poll empties them every pass, so this
 // only happens when the program has stalled.
-void pushEvent(int32_t kind, int32_t scanCode, int32_t charCode) {
+void pushEvent(int32_t kind, int32_t scanCode = 0, int32_t charCode = 0, int32_t virtualKey = 0) {
     if (input.eventCount == EventCapacity) return;
     input.events[(input.eventHead + input.eventCount++) % EventCapacity] = {kind, scanCode,
-                                                                            charCode};
+                                                                            charCode, virtualKey};
 }
 
 void pushKey(uint8_t first, uint8_t second, uint8_t length) {
@@ -49,7 +49,7 @@ void resetFramebufferInput() {
     input.x = input.y = input.wheel = input.buttons = 0;
 }
 
-void recordFramebufferKey(int32_t kind, int32_t scanCode, int32_t charCode) {
+void recordFramebufferKey(int32_t kind, int32_t scanCode, int32_t charCode, int32_t virtualKey) {
     if (scanCode < 0 || scanCode > 255) return;
     std::lock_guard<std::mutex> guard(input.lock);
     if (kind == WindowKeyRelease) {
@@ -63,7 +63,7 @@ void recordFramebufferKey(int32_t kind, int32_t scanCode, int32_t charCode) {
     } else {
         return;
     }
-    pushEvent(kind, scanCode, charCode > 0 && charCode < 256 ? charCode : 0);
+    pushEvent(kind, scanCode, charCode > 0 && charCode < 256 ? charCode : 0, virtualKey);
 }
 
 void recordFramebufferFocusLost() {
@@ -72,12 +72,12 @@ void recordFramebufferFocusLost() {
     for (bool& h : input.held)
         h = false;
     input.buttons = 0;
-    pushEvent(WindowFocusLost, 0, 0);
+    pushEvent(WindowFocusLost);
 }
 
 void recordFramebufferCloseRequest() {
     std::lock_guard<std::mutex> guard(input.lock);
-    pushEvent(WindowCloseRequest, 0, 0);
+    pushEvent(WindowCloseRequest);
     pushKey(255, static_cast<uint8_t>(FramebufferCloseKey), 2);
 }
 

@@ -57,7 +57,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        recordFramebufferKey(WindowKeyRelease, scanCodeOf(lParam), 0);
+        recordFramebufferKey(WindowKeyRelease, scanCodeOf(lParam), 0, static_cast<int32_t>(wParam));
         break;
     case WM_MOUSEMOVE:
         recordFramebufferPointer(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -118,7 +118,7 @@ void handleKeyDown(MSG& msg) {
         character = static_cast<int32_t>(charMessage.wParam);
     bool repeat = (msg.lParam & (1 << 30)) != 0;
     recordFramebufferKey(repeat ? WindowKeyRepeat : WindowKeyPress, scanCodeOf(msg.lParam),
-                         character);
+                         character, static_cast<int32_t>(msg.wParam));
     DispatchMessageA(&msg);
 }
 

@@ -59,9 +59,20 @@ struct SdlApi {
     // Ctrl state and undelivered text of the event translation.
     bool leftCtrl, rightCtrl, ctrlActive;
     std::string pendingText;
-    // SDL events taken in SDL's current poll cycle and in the current pass.
+    // SDL events taken in SDL's current poll cycle, and SDL events and typed
+    // bytes delivered in the current pass.
     int cycleEvents, passEvents;
 };
+
+// SDL reports "no event" at the end of each poll cycle, the mark where its
+// last pump of the window's messages stopped; its Windows pump stops after a
+// few messages newer than itself, which under Wine is most input. So a pass
+// begins a new cycle whenever the last one gave anything, up to this many SDL
+// events and typed bytes: input that never stops (a mouse flood, held keys)
+// still lets the pass end and the frame be drawn, and a pass stays well
+// within the input queue. The bytes of a text event already taken still go
+// out in the same pass, so a pass may deliver up to 31 more than this.
+constexpr int SdlPassEventLimit = 256;
 
 extern SdlApi sdlApi;
 

@@ -3,8 +3,8 @@
 // printable byte per call.
 #include "graphics/graphics_backend_state.h"
 #include "graphics/presentation_backend.h"
-#include "input/input_poll.h"
 #include "input/input_queue.h"
+#include "input/shortcut_keys.h"
 #include "sdl/sdl_binding.h"
 
 #include <algorithm>
@@ -72,35 +72,35 @@ bool translateKeyCode(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
     return true;
 }
 
-// The clipboard chord keys, by scan code (the key's place, whatever the
-// layout): the PC scan code the asynchronous chord check knows them by, and
-// the chord each makes with Ctrl (0 for Insert, whose chord depends on Shift).
-struct ChordKey {
+// The clipboard chord keys. The shortcuts go by scan code, the key's place
+// whatever the layout; the asynchronous chord check reads the key by its
+// label, which SDL gives as the key code. Each makes its chord with Ctrl (0
+// for Insert, whose chord depends on Shift).
+struct ChordKeyCodes {
     SDL_Scancode scan;
-    int32_t pcScanCode, shortcut;
+    SDL_Keycode sym;
+    ChordKey key;
+    int32_t shortcut;
 };
-constexpr ChordKey chordKeys[] = {
-    {SDL_SCANCODE_A, 30, ShortcutSelectAll},
-    {SDL_SCANCODE_C, 46, ShortcutCopy},
-    {SDL_SCANCODE_V, 47, ShortcutPaste},
-    {SDL_SCANCODE_INSERT, 82, 0},
+constexpr ChordKeyCodes chordKeys[] = {
+    {SDL_SCANCODE_A, SDLK_a, ChordKeyA, ShortcutSelectAll},
+    {SDL_SCANCODE_C, SDLK_c, ChordKeyC, ShortcutCopy},
+    {SDL_SCANCODE_V, SDLK_v, ChordKeyV, ShortcutPaste},
+    {SDL_SCANCODE_INSERT, SDLK_INSERT, ChordKeyInsert, 0},
 };
-
-const ChordKey* chordKeyOf(SDL_Scancode scan) {
-    for (const ChordKey& k : chordKeys)
-        if (k.scan == scan) return &k;
-    return nullptr;
-}
 
 // The chord of a shortcut key; 0 for none.
 int32_t shortcutOfScanCode(SDL_Scancode scan) {
-    const ChordKey* k = chordKeyOf(scan);
-    return k ? k->shortcut : 0;
+    for (const ChordKeyCodes& k : chordKeys)
+        if (k.scan == scan) return k.shortcut;
+    return 0;
 }
 
-// Tells the asynchronous chord check that a chord key went down or up.
-void noteChordKey(SDL_Scancode scan, bool down) {
-    if (const ChordKey* k = chordKeyOf(scan)) noteChordKeyEvent(k->pcScanCode, down);
+// The chord key with this label; nullptr for other keys.
+const ChordKeyCodes* chordKeyOfSym(SDL_Keycode sym) {
+    for (const ChordKeyCodes& k : chordKeys)
+        if (k.sym == sym) return &k;
+    return nullptr;
 }
 
 // Shortcuts go on the first press only.
@@ -154,17 +154,40 @@ SDL_KeyboardEvent keypadAsMainKey(SDL_KeyboardEvent key, bool released) {
     return key;
 }
 
-bool translateKeyDown(const SDL_KeyboardEvent& pressed, NativeInputEvent& event) {
+bool ctrlHeld(const SDL_KeyboardEvent& key) {
+    return sdlApi.leftCtrl || sdlApi.rightCtrl || ctrlModifier(key);
+}
+
+// Keypad 0 is Insert to the system without Num Lock, and with Shift, which
+// undoes Num Lock; with Ctrl alone it stays keypad 0.
+bool keypadZeroIsInsert(const SDL_KeyboardEvent& key) {
+    return key.keysym.scancode == SDL_SCANCODE_KP_0 &&
+           (!(key.keysym.mod & KMOD_NUM) || shiftHeld(key));
+}
+
+// Tells the asynchronous chord check of a chord key's press, by its label;
+// dispatched when the press itself went out as a chord.
+void noteChordKeyPress(const SDL_KeyboardEvent& pressed, bool dispatched) {
+    const ChordKeyCodes* k = chordKeyOfSym(pressed.keysym.sym);
+    if (!k && keypadZeroIsInsert(pressed)) k = chordKeyOfSym(SDLK_INSERT);
+    if (!k) return;
+    noteChordKeyDown({.key = k->key,
+                      .repeat = pressed.repeat != 0,
+                      .ctrl = ctrlHeld(pressed),
+                      .shift = shiftHeld(pressed),
+                      .dispatched = dispatched});
+}
+
+bool translateKeyPress(const SDL_KeyboardEvent& pressed, NativeInputEvent& event) {
     SdlApi& s = sdlApi;
     const SDL_KeyboardEvent key = keypadAsMainKey(pressed, false);
     const SDL_Scancode scan = key.keysym.scancode;
-    noteChordKey(scan, true);
     if (scan == SDL_SCANCODE_LCTRL || scan == SDL_SCANCODE_RCTRL) {
         (scan == SDL_SCANCODE_LCTRL ? s.leftCtrl : s.rightCtrl) = true;
         s.ctrlActive = true;
         return translateShortcut(key, event);
     }
-    if (s.leftCtrl || s.rightCtrl || ctrlModifier(key)) {
+    if (ctrlHeld(key)) {
         s.ctrlActive = true;
         if (scan == SDL_SCANCODE_INSERT)
             return key.repeat == 0 ? deliverChar(event, ShortcutCopy)
@@ -177,6 +200,15 @@ bool translateKeyDown(const SDL_KeyboardEvent& pressed, NativeInputEvent& event)
     return translateKeyCode(key, event);
 }
 
+bool translateKeyDown(const SDL_KeyboardEvent& pressed, NativeInputEvent& event) {
+    const bool delivered = translateKeyPress(pressed, event);
+    const bool chord = delivered && event.kind == EventChar &&
+                       (event.code == ShortcutSelectAll || event.code == ShortcutCopy ||
+                        event.code == ShortcutPaste);
+    noteChordKeyPress(pressed, chord);
+    return delivered;
+}
+
 bool deliverShortcutUp(NativeInputEvent& event, int32_t code) {
     event.kind = EventShortcutUp;
     event.code = code;
@@ -187,7 +219,9 @@ bool translateKeyUp(const SDL_KeyboardEvent& released, NativeInputEvent& event) 
     SdlApi& s = sdlApi;
     const SDL_KeyboardEvent key = keypadAsMainKey(released, true);
     const SDL_Scancode scan = key.keysym.scancode;
-    noteChordKey(scan, false);
+    if (const ChordKeyCodes* k = chordKeyOfSym(released.keysym.sym)) noteChordKeyUp(k->key);
+    // Shift with keypad 0 goes down as Insert and may come up as keypad 0.
+    if (scan == SDL_SCANCODE_INSERT) noteChordKeyUp(ChordKeyInsert);
     if (scan == SDL_SCANCODE_LCTRL || scan == SDL_SCANCODE_RCTRL) {
         if (scan == SDL_SCANCODE_LCTRL)
             s.leftCtrl = false;
@@ -299,14 +333,6 @@ bool translateEvent(const SDL_Event& e, NativeInputEvent& event) {
     }
 }
 
-// SDL reports "no event" at the end of each poll cycle, the mark where its
-// last pump of the window's messages stopped; its Windows pump stops after a
-// few messages newer than itself, which under Wine is most input. So a pass
-// begins a new cycle whenever the last one gave anything, up to this many SDL
-// events and typed bytes: input that never stops (a mouse flood, held keys)
-// still lets the pass end and the frame be drawn, and a pass stays well
-// within the input queue.
-constexpr int SdlPassEventLimit = 256;
 } // namespace
 
 bool hasNativeInputEvents() {

@@ -42,7 +42,9 @@ struct FakeSdl {
     SDL_Event events[FAKE_SDL_MAX_EVENTS];
     int eventCount, eventNext;
     /* As SDL's poll cycles: after this many events one poll reports none
-       (0: the whole queue is one cycle). Endless: the queue starts over. */
+       (0: the whole queue is one cycle). Endless: the queue starts over until
+       this many events were taken in all (0: it does not), so that a reader
+       that never stops still ends, and a test can tell. */
     int cycleLength;
     int endless;
     int cycleTaken;

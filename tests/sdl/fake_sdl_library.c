@@ -108,7 +108,8 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
 
 int SDL_PollEvent(SDL_Event* event) {
     ++fakeSdl.pollCount;
-    if (fakeSdl.eventNext >= fakeSdl.eventCount && fakeSdl.endless) fakeSdl.eventNext = 0;
+    if (fakeSdl.eventNext >= fakeSdl.eventCount && fakeSdl.eventsTaken < fakeSdl.endless)
+        fakeSdl.eventNext = 0;
     if (fakeSdl.eventNext >= fakeSdl.eventCount ||
         (fakeSdl.cycleLength > 0 && fakeSdl.cycleTaken == fakeSdl.cycleLength)) {
         fakeSdl.cycleTaken = 0;

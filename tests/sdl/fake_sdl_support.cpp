@@ -59,5 +59,7 @@ void clearFakeSdlCalls() {
 }
 
 void queueFakeSdlEvent(const SDL_Event& event) {
+    // Once every queued event was taken the queue starts from its front again.
+    if (fakeSdl.eventNext >= fakeSdl.eventCount) fakeSdl.eventNext = fakeSdl.eventCount = 0;
     if (fakeSdl.eventCount < FAKE_SDL_MAX_EVENTS) fakeSdl.events[fakeSdl.eventCount++] = event;
 }

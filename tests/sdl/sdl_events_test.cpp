@@ -4,6 +4,7 @@
 #include "input/input_poll.h"
 #include "input/input_queue.h"
 #include "platform/async_keys.h"
+#include "unit/input/keyboard_layouts.h"
 
 #include <climits>
 #include <cstring>
@@ -295,6 +296,17 @@ class SdlPolling : public SdlBackendTest {
                    std::to_string(inputQueue.entries[i].arg);
         return out;
     }
+    // How many of the queued actions are the chord's; with 0, any chord's.
+    static int queuedChords(int32_t code = 0) {
+        int n = 0;
+        for (int i = 0; i < inputQueue.count; ++i) {
+            const InputAction& a = inputQueue.entries[i];
+            const bool chord =
+                a.arg == ShortcutSelectAll || a.arg == ShortcutCopy || a.arg == ShortcutPaste;
+            n += chord && a.code == inputBindings.keyTable[a.arg] && (code == 0 || a.arg == code);
+        }
+        return n;
+    }
     // Ctrl, Shift, Insert, A, C, V as the system's asynchronous key state.
     static constexpr bool none[6] = {}, insert[6] = {false, false, true},
                           shiftInsert[6] = {false, true, true}, ctrlInsert[6] = {true, false, true};
@@ -313,17 +325,20 @@ TEST_F(SdlPolling, OnePassTakesTheEventsOfEveryPollCycleThatGaveAny) {
     EXPECT_EQ(fakeSdl.pollCount, polls + 1);
 }
 
+// Text of three bytes an event, so that the bound falls within one: its
+// bytes still all go out in that pass, and each counts toward the bound.
 TEST_F(SdlPolling, InputThatNeverStopsStillEndsEveryPass) {
     fakeSdl.cycleLength = 4;
-    fakeSdl.endless = 1;
+    fakeSdl.endless = 100 * SdlPassEventLimit;
     for (int pass = 0; pass < 3; ++pass) {
         const int taken = fakeSdl.eventsTaken;
-        poll(pass == 0 ? std::vector<SDL_Event>{motion(1, 2), text("xy")}
-                       : std::vector<SDL_Event>{},
-             none);
-        EXPECT_GT(fakeSdl.eventsTaken - taken, 4 * fakeSdl.cycleLength) << "pass " << pass;
-        EXPECT_GT(inputQueue.count, 0);
+        poll(pass == 0 ? std::vector<SDL_Event>{text("xyz")} : std::vector<SDL_Event>{}, none);
+        const int events = fakeSdl.eventsTaken - taken;
+        EXPECT_GT(events, 4 * fakeSdl.cycleLength) << "pass " << pass;
+        EXPECT_LE(events, SdlPassEventLimit / 3 + 1) << "pass " << pass;
+        EXPECT_LE(inputQueue.count, SdlPassEventLimit + 31) << "pass " << pass;
         EXPECT_EQ(inputQueue.overflow, 0) << "pass " << pass;
+        EXPECT_EQ(inputQueue.count, 3 * events) << "pass " << pass;
         EXPECT_TRUE(sdlApi.pendingText.empty());
     }
 }
@@ -342,8 +357,101 @@ TEST_F(SdlPolling, AnInsertLeftDownBySystemMakesNoChordOfShiftOrCtrl) {
     EXPECT_EQ(poll({shiftUp}, insert), "");
     EXPECT_EQ(poll({lctrlDown}, ctrlInsert), "");
     EXPECT_EQ(poll({lctrlUp}, insert), "");
+    // Keypad 0 with Num Lock on is no Insert to the system, even held.
+    EXPECT_EQ(poll({down(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM), text("0")}, insert), "1:48");
+    EXPECT_EQ(poll({lctrlDown}, ctrlInsert), "");
+    EXPECT_EQ(poll({lctrlUp, up(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM)}, insert), "");
     // A real Insert press makes chords again.
     EXPECT_EQ(poll({shiftDown, down(SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LSHIFT)}, shiftInsert),
               "23:22");
 }
+// A key that goes up while another window has the focus is never seen
+// released, and the system may still report it down when the focus returns.
+TEST_F(SdlPolling, FocusLossForgetsTheChordKeys) {
+    const bool ctrlA[6] = {true, false, false, true};
+    EXPECT_EQ(poll({down(SDL_SCANCODE_A, SDLK_a), text("a")}, none), "1:97");
+    EXPECT_EQ(poll({window(SDL_WINDOWEVENT_FOCUS_LOST)}, none), "");
+    EXPECT_EQ(poll({window(SDL_WINDOWEVENT_FOCUS_GAINED)}, ctrlA), "");
+}
+
+// SDL's Windows layer gives the key's place as the scan code and its label as
+// the key code.
+SDL_Scancode sdlScanCode(int32_t pcScanCode) {
+    switch (pcScanCode) {
+    case 16:
+        return SDL_SCANCODE_Q;
+    case 23:
+        return SDL_SCANCODE_I;
+    case 30:
+        return SDL_SCANCODE_A;
+    case 46:
+        return SDL_SCANCODE_C;
+    case 47:
+        return SDL_SCANCODE_V;
+    case 52:
+        return SDL_SCANCODE_PERIOD;
+    case 82:
+        return SDL_SCANCODE_INSERT;
+    default:
+        return SDL_SCANCODE_UNKNOWN;
+    }
+}
+
+SDL_Keycode sdlKeyCode(int32_t virtualKey) {
+    if (virtualKey >= 'A' && virtualKey <= 'Z') return SDLK_a + (virtualKey - 'A');
+    return virtualKey == VirtualKeyInsert ? SDLK_INSERT : SDLK_UNKNOWN;
+}
+
+class SdlLayouts : public SdlPolling, public testing::WithParamInterface<KeyboardLayout> {
+  protected:
+    // Two presses of the chord's key in the passes of the timing, with its
+    // modifier held over both or pressed anew for each; how many times the
+    // chord went out, and how many chords did in all.
+    static std::pair<int, int> pressChordTwice(const LayoutChord& chord, ChordTiming timing,
+                                               bool modifierEachTime) {
+        const Uint16 mod = chord.shift ? KMOD_LSHIFT : KMOD_LCTRL;
+        const SDL_Event modifierDown = chord.shift ? down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, mod)
+                                                   : down(SDL_SCANCODE_LCTRL, SDLK_LCTRL, mod);
+        const SDL_Event modifierUp =
+            chord.shift ? up(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT) : up(SDL_SCANCODE_LCTRL, SDLK_LCTRL);
+        const SDL_Scancode scan = sdlScanCode(chord.key.scanCode);
+        const SDL_Keycode sym = sdlKeyCode(chord.key.virtualKey);
+        const ChordPasses passes = chordPasses(chord, timing);
+        int made = 0, all = 0;
+        for (int press = 0; press < 2; ++press) {
+            for (size_t pass = 0; pass < passes.keys.size(); ++pass) {
+                std::vector<SDL_Event> events;
+                if (pass == 0 && (press == 0 || modifierEachTime)) events.push_back(modifierDown);
+                if (pass == 0) events.push_back(down(scan, sym, mod));
+                if (static_cast<int>(pass) == passes.releasePass)
+                    events.push_back(up(scan, sym, mod));
+                poll(events, passes.keys[pass].data());
+                made += queuedChords(chord.code);
+                all += queuedChords();
+            }
+            if (press == 1 || modifierEachTime) {
+                poll({modifierUp}, none);
+                made += queuedChords(chord.code);
+                all += queuedChords();
+            }
+        }
+        return {made, all};
+    }
+};
+
+TEST_P(SdlLayouts, EveryChordGoesOncePerPress) {
+    for (const LayoutChord& chord : layoutChords(GetParam())) {
+        for (ChordTiming timing : chordTimings) {
+            for (bool modifierEachTime : {false, true}) {
+                EXPECT_EQ(pressChordTwice(chord, timing, modifierEachTime), std::make_pair(2, 2))
+                    << chord.name << ", " << timingName(timing)
+                    << (modifierEachTime ? ", modifier pressed for each"
+                                         : ", modifier held over both");
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SdlLayouts, ::testing::ValuesIn(keyboardLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
 } // namespace

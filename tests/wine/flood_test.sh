@@ -15,12 +15,7 @@
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
-run=$(stage_run_dir flood assets)
-start_program "$run" "$PROGRAM"
-wid=$(wait_window "$PROGRAM_TITLE" 60)
-wait_log_line "$run" "Initial frame rendered successfully" 30
-press "$wid" Return
-wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
+start_game flood
 
 keys=(a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9
     minus equal bracketleft bracketright semicolon apostrophe grave backslash comma period

@@ -14,31 +14,6 @@ start_program "$run" "$PROGRAM"
 wid=$(wait_window "$PROGRAM_TITLE" 60)
 wait_log_line "$run" "Initial frame rendered successfully" 30
 
-# How many copies the log reports, the ignored ones (an empty line) included.
-copies() {
-    log_messages "$run" | grep -cE '^Clipboard: cop(ied input selection|y ignored)' || true
-}
-
-# Presses the keys, then waits until the log reports one more copy.
-copy_with() { # what, keys...
-    local what=$1 before
-    shift
-    before=$(copies)
-    press "$wid" "$@"
-    while [ "$(copies)" -le "$before" ]; do
-        [ "$(time_left)" -gt 1 ] || fail "$what did not copy"
-        sleep 0.1
-    done
-}
-
-# The command line's text, copied out by the keyboard alone; "" when empty.
-command_line() {
-    copy_with "Ctrl+A, Ctrl+C" ctrl+a ctrl+c
-    log_messages "$run" | grep -E '^Clipboard: cop(ied input selection|y ignored)' | tail -n 1 |
-        grep -q '^Clipboard: copy ignored' && return 0
-    xclip -o -selection clipboard 2>/dev/null || fail "the X clipboard is empty"
-}
-
 # Xvfb starts with Num Lock off; the X server's lock state is what Wine follows.
 num_lock_on() {
     python3 - <<'PY'
@@ -62,27 +37,27 @@ wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
 focus_window "$wid"
 xdotool type --delay 30 abcdef
 press "$wid" KP_Home X KP_End Y KP_Left KP_Left Z KP_Right KP_Delete
-expect_eq "the line edited with the keypad" "$(command_line)" XabcdeZf
+expect_eq "the line edited with the keypad" "$(command_line "$run" "$wid")" XabcdeZf
 
 # Keypad Enter submits the line, keypad Up brings it back from the history,
 # which keeps a line as it was read, in capitals.
 press "$wid" KP_Enter
-expect_eq "the line after keypad Enter" "$(command_line)" ""
+expect_eq "the line after keypad Enter" "$(command_line "$run" "$wid")" ""
 press "$wid" KP_Up
-expect_eq "the line recalled with keypad Up" "$(command_line)" XABCDEZF
+expect_eq "the line recalled with keypad Up" "$(command_line "$run" "$wid")" XABCDEZF
 
 # Num Lock on: the same keys type what is printed on them.
 press "$wid" ctrl+a BackSpace Num_Lock
 num_lock_on || fail "Num Lock did not turn on"
 press "$wid" KP_End KP_Down KP_Delete KP_Insert
-expect_eq "digits typed with Num Lock on" "$(command_line)" 12.0
+expect_eq "digits typed with Num Lock on" "$(command_line "$run" "$wid")" 12.0
 
 # With Num Lock on, Shift makes the keypad's keys the navigation keys again, so
 # they select, and Ctrl with keypad 0 copies.
 press "$wid" ctrl+a BackSpace
 xdotool type --delay 30 abcdef
 xdotool keydown Shift_L key --delay 60 KP_Left KP_Left KP_Delete KP_Home keyup Shift_L
-copy_with "Ctrl with keypad 0" ctrl+KP_Insert
+copy_with "$run" "$wid" "Ctrl with keypad 0" ctrl+KP_Insert
 expect_eq "the selection made with Shift and the keypad" \
     "$(xclip -o -selection clipboard 2>/dev/null)" abcd
 
@@ -112,7 +87,7 @@ wait_log_count "$run" "Input shortcut dispatched: Paste" $((pastes + 1)) "$(time
 held_through_passes Shift_L
 held_through_passes Control_L
 xdotool type e
-expect_eq "the line after Shift with keypad 0, then Shift and Ctrl alone" "$(command_line)" abcdqe
+expect_eq "the line after Shift with keypad 0, then Shift and Ctrl alone" "$(command_line "$run" "$wid")" abcdqe
 expect_eq "pastes" "$(log_count "$run" "Input shortcut dispatched: Paste")" $((pastes + 1))
 # The one copy is the command line's own read-back.
 expect_eq "copies" "$(log_count "$run" "Input shortcut dispatched: Copy")" $((copies_made + 1))

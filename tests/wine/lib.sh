@@ -28,6 +28,9 @@
 #                                      also a copy of data/, microcode/, style/
 #   run_program DIR EXE SECS [ARGS..]  runs EXE in DIR to its end; sets APP_RC
 #   start_program DIR EXE [ARGS..]     starts EXE in DIR in the background
+#   start_game NAME                    stages NAME with the assets, starts
+#                                      $PROGRAM there and leaves the splash
+#                                      with Enter; sets run and wid
 #   wid=$(wait_window TITLE SECS)      the client area of the window named TITLE
 #   focus_window WID                   gives it the keyboard focus
 #   screenshot WID FILE                a PNG of the window
@@ -307,6 +310,15 @@ start_program() { # dir, exe, args...
     APP_PID=$!
 }
 
+start_game() { # name
+    run=$(stage_run_dir "$1" assets)
+    start_program "$run" "$PROGRAM"
+    wid=$(wait_window "$PROGRAM_TITLE" 60)
+    wait_log_line "$run" "Initial frame rendered successfully" 30
+    press "$wid" Return
+    wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
+}
+
 # The programs draw into a client area of this size. With no window manager
 # Wine gives a window's client area an X window of its own, and where the
 # program places it (Wine, SDL) differs from program to program, so the client
@@ -539,6 +551,12 @@ expect_splash() { # wid
 #                                      waits until the window shows each colour
 #                                      at its pixel
 #   wait_panel WID SECS                waits until the Save / Load panel is drawn
+#   input_copies DIR                   how many copies of the command line the
+#                                      log reports, the ignored ones included
+#   copy_with DIR WID WHAT KEY...      presses the keys, then waits until the
+#                                      log reports one more of those copies
+#   command_line DIR WID               the command line's text, copied out with
+#                                      the keyboard alone; "" when it is empty
 # A wait's SECS are counted on the clock, however long each look at the program takes.
 # Keys go through the X test extension to the focused window, as real key
 # presses do; sent events (xdotool --window) would be marked synthetic.
@@ -622,6 +640,28 @@ wait_panel() { # wid, seconds
     local left=$(((960 - $(style_value METRIC PANEL_WIDTH)) / 2))
     wait_colors "$1" "$2" "the Save / Load panel" \
         2 2 "$(style_value COLOR OVERLAY)" "$left" 400 "$(style_value COLOR PANEL_BORDER)"
+}
+
+input_copies() { # dir
+    log_messages "$1" | grep -cE '^Clipboard: cop(ied input selection|y ignored)' || true
+}
+
+copy_with() { # dir, wid, what, keys...
+    local dir=$1 wid=$2 what=$3 before
+    shift 3
+    before=$(input_copies "$dir")
+    press "$wid" "$@"
+    while [ "$(input_copies "$dir")" -le "$before" ]; do
+        [ "$(time_left)" -gt 1 ] || fail "$what did not copy"
+        sleep 0.1
+    done
+}
+
+command_line() { # dir, wid
+    copy_with "$1" "$2" "Ctrl+A, Ctrl+C" ctrl+a ctrl+c
+    log_messages "$1" | grep -E '^Clipboard: cop(ied input selection|y ignored)' | tail -n 1 |
+        grep -q '^Clipboard: copy ignored' && return 0
+    xclip -o -selection clipboard 2>/dev/null || fail "the X clipboard is empty"
 }
 
 # The program reads the mouse once a loop pass, so a press and its release are

@@ -16,12 +16,7 @@ mapfile -t route < <(sed -n 's/^ *{"\([A-Z][A-Z ]*\)", [0-9]*, [0-9]*},.*$/\1/p'
 [ "${#route[@]}" -ge 50 ] || fail "only ${#route[@]} commands found in $route_source"
 route+=(JUMP)
 
-run=$(stage_run_dir walkthrough assets)
-start_program "$run" "$PROGRAM"
-wid=$(wait_window "$PROGRAM_TITLE" 60)
-wait_log_line "$run" "Initial frame rendered successfully" 30
-press "$wid" Return
-wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
+start_game walkthrough
 
 # Typed without pauses, as a quick typist would: each key is a window event of
 # its own, so nothing is lost while the program draws. (xdotool types a newline

@@ -13,22 +13,24 @@ class FramebufferWindowTest : public ::testing::Test {
 };
 
 TEST_F(FramebufferWindowTest, KeysArriveAsEventsAndInTheKeyBuffer) {
-    recordFramebufferKey(WindowKeyPress, 30, 'a');
-    recordFramebufferKey(WindowKeyRepeat, 30, 'a');
-    recordFramebufferKey(WindowKeyRelease, 30, 0);
-    recordFramebufferKey(WindowKeyPress, 71, 0); // Home: no character
+    recordFramebufferKey(WindowKeyPress, 30, 'a', 'A');
+    recordFramebufferKey(WindowKeyRepeat, 30, 'a', 'A');
+    recordFramebufferKey(WindowKeyRelease, 30, 0, 'A');
+    recordFramebufferKey(WindowKeyPress, 71, 0, 0x24); // Home: no character
     recordFramebufferFocusLost();
     recordFramebufferCloseRequest();
 
     const FramebufferWindowEvent expected[] = {
-        {WindowKeyPress, 30, 'a'}, {WindowKeyRepeat, 30, 'a'}, {WindowKeyRelease, 30, 0},
-        {WindowKeyPress, 71, 0},   {WindowFocusLost, 0, 0},    {WindowCloseRequest, 0, 0}};
+        {WindowKeyPress, 30, 'a', 'A'}, {WindowKeyRepeat, 30, 'a', 'A'},
+        {WindowKeyRelease, 30, 0, 'A'}, {WindowKeyPress, 71, 0, 0x24},
+        {WindowFocusLost, 0, 0, 0},     {WindowCloseRequest, 0, 0, 0}};
     for (const FramebufferWindowEvent& e : expected) {
         FramebufferWindowEvent got = {};
         ASSERT_TRUE(nextFramebufferWindowEvent(got));
         EXPECT_EQ(got.kind, e.kind);
         EXPECT_EQ(got.scanCode, e.scanCode);
         EXPECT_EQ(got.charCode, e.charCode);
+        EXPECT_EQ(got.virtualKey, e.virtualKey);
     }
     FramebufferWindowEvent none;
     EXPECT_FALSE(nextFramebufferWindowEvent(none));
@@ -40,14 +42,14 @@ TEST_F(FramebufferWindowTest, KeysArriveAsEventsAndInTheKeyBuffer) {
 }
 
 TEST_F(FramebufferWindowTest, HeldKeysFollowPressReleaseAndFocusLoss) {
-    recordFramebufferKey(WindowKeyPress, 29, 0);
-    recordFramebufferKey(WindowKeyPress, FramebufferRightCtrl, 0);
-    recordFramebufferKey(WindowKeyPress, 42, 0);
+    recordFramebufferKey(WindowKeyPress, 29, 0, 0x11);
+    recordFramebufferKey(WindowKeyPress, FramebufferRightCtrl, 0, 0x11);
+    recordFramebufferKey(WindowKeyPress, 42, 0, 0x10);
     EXPECT_TRUE(isFramebufferKeyHeld(29));
     EXPECT_TRUE(isFramebufferKeyHeld(157));
     EXPECT_TRUE(isFramebufferKeyHeld(42));
     EXPECT_FALSE(isFramebufferKeyHeld(54));
-    recordFramebufferKey(WindowKeyRelease, 29, 0);
+    recordFramebufferKey(WindowKeyRelease, 29, 0, 0x11);
     EXPECT_FALSE(isFramebufferKeyHeld(29));
     EXPECT_TRUE(isFramebufferKeyHeld(157));
     recordFramebufferFocusLost();
@@ -78,7 +80,7 @@ TEST_F(FramebufferWindowTest, MouseKeepsPositionButtonsAndWheelCount) {
 
 TEST_F(FramebufferWindowTest, FullQueuesKeepTheOldestEntries) {
     for (int i = 0; i < 2000; ++i)
-        recordFramebufferKey(WindowKeyPress, 30, 'a' + i % 2);
+        recordFramebufferKey(WindowKeyPress, 30, 'a' + i % 2, 'A');
     int events = 0;
     FramebufferWindowEvent e;
     while (nextFramebufferWindowEvent(e))

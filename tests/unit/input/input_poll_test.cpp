@@ -12,10 +12,23 @@
 #include "input/input_bindings.h"
 #include "input/input_dispatch.h"
 #include "input/input_queue.h"
+#include "input/shortcut_keys.h"
+#include "keyboard_layouts.h"
 #include "platform/async_keys.h"
 #include "platform/framebuffer_window.h"
 
 namespace {
+// A key event of the window on a QWERTY keyboard, whose labels are where the
+// scan codes put them.
+void key(int32_t kind, int32_t scan, int32_t character) {
+    const int32_t virtualKey = scan == 30   ? 'A'
+                               : scan == 46 ? 'C'
+                               : scan == 47 ? 'V'
+                               : scan == 82 ? VirtualKeyInsert
+                                            : 0;
+    recordFramebufferKey(kind, scan, character, virtualKey);
+}
+
 class FramebufferPolling : public testing::Test {
   protected:
     void SetUp() override {
@@ -56,70 +69,70 @@ class FramebufferPolling : public testing::Test {
 };
 
 TEST_F(FramebufferPolling, TypedCharactersAndKeysWithoutCharacter) {
-    recordFramebufferKey(WindowKeyPress, 38, 'l');
-    recordFramebufferKey(WindowKeyRepeat, 38, 'l');
-    recordFramebufferKey(WindowKeyPress, 28, 0); // Enter without a character
-    recordFramebufferKey(WindowKeyPress, 14, 0); // Backspace
+    key(WindowKeyPress, 38, 'l');
+    key(WindowKeyRepeat, 38, 'l');
+    key(WindowKeyPress, 28, 0); // Enter without a character
+    key(WindowKeyPress, 14, 0); // Backspace
     poll();
     EXPECT_EQ(queued(), "1:108 1:108 2:13 3:8");
 }
 
 TEST_F(FramebufferPolling, NavigationKeysCarryTheShiftSeenAsAnEvent) {
-    recordFramebufferKey(WindowKeyPress, 75, 0);
-    recordFramebufferKey(WindowKeyPress, 42, 0);
-    recordFramebufferKey(WindowKeyPress, 71, 0);
-    recordFramebufferKey(WindowKeyRelease, 42, 0);
-    recordFramebufferKey(WindowKeyPress, 77, 0);
+    key(WindowKeyPress, 75, 0);
+    key(WindowKeyPress, 42, 0);
+    key(WindowKeyPress, 71, 0);
+    key(WindowKeyRelease, 42, 0);
+    key(WindowKeyPress, 77, 0);
     poll();
     EXPECT_EQ(queued(), "15:0 17:1 16:0");
 }
 
 TEST_F(FramebufferPolling, TheKeypadTypesWithNumLockOnAndNavigatesWithout) {
-    recordFramebufferKey(WindowKeyPress, 71, '7'); // keypad 7 with Num Lock
-    recordFramebufferKey(WindowKeyRepeat, 71, '7');
-    recordFramebufferKey(WindowKeyPress, 83, '.');
-    recordFramebufferKey(WindowKeyPress, 71, 0); // Home, or keypad 7 without Num Lock
+    key(WindowKeyPress, 71, '7'); // keypad 7 with Num Lock
+    key(WindowKeyRepeat, 71, '7');
+    key(WindowKeyPress, 83, '.');
+    key(WindowKeyPress, 71, 0); // Home, or keypad 7 without Num Lock
     inputBindings.extTable[79] = NOP;
-    recordFramebufferKey(WindowKeyPress, 79, 0); // an unbound navigation key does nothing
-    recordFramebufferKey(WindowKeyPress, 79, '1');
+    key(WindowKeyPress, 79, 0); // an unbound navigation key does nothing
+    key(WindowKeyPress, 79, '1');
     poll();
     EXPECT_EQ(queued(), "1:55 1:55 1:46 17:0 1:49");
 }
 
 TEST_F(FramebufferPolling, CtrlChordsDispatchOnceAndOtherLettersAreIgnored) {
-    recordFramebufferKey(WindowKeyPress, 29, 0);
-    recordFramebufferKey(WindowKeyPress, 31, 19); // Ctrl+S: not a chord
-    recordFramebufferKey(WindowKeyPress, 46, 3);  // Ctrl+C
-    recordFramebufferKey(WindowKeyRepeat, 46, 3);
-    recordFramebufferKey(WindowKeyPress, 46, 3);
+    key(WindowKeyPress, 29, 0);
+    key(WindowKeyPress, 31, 19); // Ctrl+S: not a chord
+    key(WindowKeyPress, 46, 3);  // Ctrl+C
+    key(WindowKeyRepeat, 46, 3);
+    key(WindowKeyPress, 46, 3);
     poll();
     EXPECT_EQ(queued(), "21:3");
     EXPECT_EQ(logCount("Input shortcut dispatched: Copy"), 1);
-    recordFramebufferKey(WindowKeyRelease, 46, 0);
-    recordFramebufferKey(WindowKeyPress, 46, 3);
+    key(WindowKeyRelease, 46, 0);
+    key(WindowKeyPress, 46, 3);
     poll();
     EXPECT_EQ(queued(), "21:3");
     EXPECT_EQ(logCount("Input shortcut dispatched: Copy"), 2);
 }
 
 TEST_F(FramebufferPolling, InsertChords) {
-    recordFramebufferKey(WindowKeyPress, 42, 0);
-    recordFramebufferKey(WindowKeyPress, 82, 0); // Shift+Insert pastes
-    recordFramebufferKey(WindowKeyRelease, 82, 0);
+    key(WindowKeyPress, 42, 0);
+    key(WindowKeyPress, 82, 0); // Shift+Insert pastes
+    key(WindowKeyRelease, 82, 0);
     poll();
     EXPECT_EQ(queued(), "23:22");
     // Held keys are read as they are now, so Ctrl goes down in a pass of its own.
-    recordFramebufferKey(WindowKeyPress, 29, 0);
-    recordFramebufferKey(WindowKeyPress, 82, 0); // Ctrl+Shift+Insert copies
+    key(WindowKeyPress, 29, 0);
+    key(WindowKeyPress, 82, 0); // Ctrl+Shift+Insert copies
     poll();
     EXPECT_EQ(queued(), "21:3");
 }
 
 TEST_F(FramebufferPolling, UnboundChordIsReportedEveryTime) {
     inputBindings.keyTable[3] = NOP;
-    recordFramebufferKey(WindowKeyPress, 29, 0);
-    recordFramebufferKey(WindowKeyPress, 46, 3);
-    recordFramebufferKey(WindowKeyPress, 46, 3);
+    key(WindowKeyPress, 29, 0);
+    key(WindowKeyPress, 46, 3);
+    key(WindowKeyPress, 46, 3);
     poll();
     EXPECT_EQ(queued(), "");
     EXPECT_EQ(logCount("WARN: clipboard shortcut not mapped by keyboard microcode"), 2);
@@ -130,14 +143,14 @@ TEST_F(FramebufferPolling, UnboundChordIsReportedEveryTime) {
 TEST_F(FramebufferPolling, AChordSeenLateByTheAsynchronousStateIsDispatchedOnce) {
     const bool none[6] = {}, ctrlV[6] = {true, false, false, false, false, true};
     scriptAsyncKeys(true, none);
-    recordFramebufferKey(WindowKeyPress, 29, 0);
-    recordFramebufferKey(WindowKeyPress, 47, 22); // Ctrl+V
+    key(WindowKeyPress, 29, 0);
+    key(WindowKeyPress, 47, 22); // Ctrl+V
     poll();
     EXPECT_EQ(queued(), "23:22");
     scriptAsyncKeys(true, ctrlV); // the asynchronous state catches up
     poll();
-    recordFramebufferKey(WindowKeyRelease, 47, 0);
-    recordFramebufferKey(WindowKeyRelease, 29, 0);
+    key(WindowKeyRelease, 47, 0);
+    key(WindowKeyRelease, 29, 0);
     poll(); // released as events, still held in the asynchronous state
     scriptAsyncKeys(true, none);
     poll();
@@ -145,13 +158,13 @@ TEST_F(FramebufferPolling, AChordSeenLateByTheAsynchronousStateIsDispatchedOnce)
     // With Ctrl seen by the asynchronous state alone, a chord goes once per
     // press of its key.
     for (int press = 0; press < 2; ++press) {
-        recordFramebufferKey(WindowKeyPress, 47, 0);
+        key(WindowKeyPress, 47, 0);
         scriptAsyncKeys(true, ctrlV);
         poll();
         EXPECT_EQ(queued(), "23:22");
         poll();
         EXPECT_EQ(queued(), "");
-        recordFramebufferKey(WindowKeyRelease, 47, 0);
+        key(WindowKeyRelease, 47, 0);
         scriptAsyncKeys(true, none);
         poll();
     }
@@ -168,22 +181,22 @@ TEST_F(FramebufferPolling, AChordSeenLateByTheAsynchronousStateIsDispatchedOnce)
 TEST_F(FramebufferPolling, AnInsertLeftDownBySystemMakesNoChordOfShiftOrCtrl) {
     const bool insert[6] = {false, false, true}, shiftInsert[6] = {false, true, true},
                ctrlInsert[6] = {true, false, true};
-    recordFramebufferKey(WindowKeyPress, 42, 0);
-    recordFramebufferKey(WindowKeyPress, 82, 0);
+    key(WindowKeyPress, 42, 0);
+    key(WindowKeyPress, 82, 0);
     scriptAsyncKeys(true, shiftInsert);
     poll();
     EXPECT_EQ(queued(), "23:22");
-    recordFramebufferKey(WindowKeyRelease, 42, 0);
-    recordFramebufferKey(WindowKeyRelease, 82, 0);
+    key(WindowKeyRelease, 42, 0);
+    recordFramebufferKey(WindowKeyRelease, 82, 0, VirtualKeyNumpad0);
     scriptAsyncKeys(true, insert);
     poll();
     const std::pair<int, const bool*> lone[] = {{42, shiftInsert}, {29, ctrlInsert}};
     for (const auto& [scan, keys] : lone) {
-        recordFramebufferKey(WindowKeyPress, scan, 0);
+        key(WindowKeyPress, scan, 0);
         scriptAsyncKeys(true, keys);
         poll();
         EXPECT_EQ(queued(), "") << "scan code " << scan;
-        recordFramebufferKey(WindowKeyRelease, scan, 0);
+        key(WindowKeyRelease, scan, 0);
         scriptAsyncKeys(true, insert);
         poll();
     }
@@ -191,10 +204,115 @@ TEST_F(FramebufferPolling, AnInsertLeftDownBySystemMakesNoChordOfShiftOrCtrl) {
     scriptAsyncKeys(false, insert);
 }
 
+// Keypad 0 with Num Lock on types 0 under Insert's scan code, but the system
+// does not call it Insert: held, it makes no chord of an Insert left down.
+TEST_F(FramebufferPolling, KeypadZeroWithNumLockOnIsNoInsert) {
+    const bool insert[6] = {false, false, true}, shiftInsert[6] = {false, true, true},
+               ctrlInsert[6] = {true, false, true};
+    recordFramebufferKey(WindowKeyPress, 82, '0', VirtualKeyNumpad0);
+    scriptAsyncKeys(true, insert);
+    poll();
+    EXPECT_EQ(queued(), "1:48");
+    const LayoutKey modifiers[] = {{29, VirtualKeyCtrl}, {42, VirtualKeyShift}};
+    for (const LayoutKey& m : modifiers) {
+        recordFramebufferKey(WindowKeyPress, m.scanCode, 0, m.virtualKey);
+        scriptAsyncKeys(true, m.scanCode == 29 ? ctrlInsert : shiftInsert);
+        poll();
+        EXPECT_EQ(queued(), "") << "scan code " << m.scanCode;
+        recordFramebufferKey(WindowKeyRelease, m.scanCode, 0, m.virtualKey);
+        scriptAsyncKeys(true, insert);
+        poll();
+    }
+    EXPECT_EQ(logCount("Input shortcut dispatched"), 0);
+    scriptAsyncKeys(false, insert);
+}
+
+// A key that goes up while another window has the focus is never seen
+// released, and the system may still report it down when the focus returns.
+TEST_F(FramebufferPolling, FocusLossForgetsTheChordKeys) {
+    const bool none[6] = {}, ctrlA[6] = {true, false, false, true};
+    key(WindowKeyPress, 30, 'a');
+    scriptAsyncKeys(true, none);
+    poll();
+    recordFramebufferFocusLost();
+    poll();
+    scriptAsyncKeys(true, ctrlA);
+    poll();
+    EXPECT_EQ(queued(), "");
+    scriptAsyncKeys(false, none);
+}
+
+class FramebufferLayouts : public FramebufferPolling,
+                           public testing::WithParamInterface<KeyboardLayout> {
+  protected:
+    // Two presses of the chord's key in the passes of the timing, with its
+    // modifier held over both or pressed anew for each.
+    void pressChordTwice(const LayoutChord& chord, ChordTiming timing, bool modifierEachTime) {
+        const LayoutKey modifier =
+            chord.shift ? LayoutKey{42, VirtualKeyShift} : LayoutKey{29, VirtualKeyCtrl};
+        const LayoutKey k = chord.key;
+        // With Ctrl held a letter's character is its control character.
+        const bool letter = k.virtualKey >= 'A' && k.virtualKey <= 'Z';
+        const int32_t character = letter && !chord.shift ? k.virtualKey - '@' : 0;
+        const ChordPasses passes = chordPasses(chord, timing);
+        const bool none[6] = {};
+        for (int press = 0; press < 2; ++press) {
+            if (press == 0 || modifierEachTime)
+                recordFramebufferKey(WindowKeyPress, modifier.scanCode, 0, modifier.virtualKey);
+            for (size_t pass = 0; pass < passes.keys.size(); ++pass) {
+                if (pass == 0)
+                    recordFramebufferKey(WindowKeyPress, k.scanCode, character, k.virtualKey);
+                if (static_cast<int>(pass) == passes.releasePass)
+                    recordFramebufferKey(WindowKeyRelease, k.scanCode, 0, k.virtualKey);
+                scriptAsyncKeys(true, passes.keys[pass].data());
+                poll();
+            }
+            if (press == 1 || modifierEachTime) {
+                recordFramebufferKey(WindowKeyRelease, modifier.scanCode, 0, modifier.virtualKey);
+                scriptAsyncKeys(true, none);
+                poll();
+            }
+        }
+    }
+    int dispatched(int32_t code) {
+        return logCount(code == ShortcutSelectAll ? "Input shortcut dispatched: Select All"
+                        : code == ShortcutCopy    ? "Input shortcut dispatched: Copy"
+                                                  : "Input shortcut dispatched: Paste");
+    }
+    void TearDown() override {
+        const bool none[6] = {};
+        scriptAsyncKeys(false, none);
+        FramebufferPolling::TearDown();
+    }
+};
+
+TEST_P(FramebufferLayouts, EveryChordGoesOncePerPress) {
+    for (const LayoutChord& chord : layoutChords(GetParam())) {
+        for (ChordTiming timing : chordTimings) {
+            for (bool modifierEachTime : {false, true}) {
+                const int before = dispatched(chord.code);
+                const int all = logCount("Input shortcut dispatched");
+                pressChordTwice(chord, timing, modifierEachTime);
+                EXPECT_EQ(dispatched(chord.code) - before, 2)
+                    << chord.name << ", " << timingName(timing)
+                    << (modifierEachTime ? ", modifier pressed for each"
+                                         : ", modifier held over both");
+                EXPECT_EQ(logCount("Input shortcut dispatched") - all, 2)
+                    << chord.name << ", " << timingName(timing)
+                    << (modifierEachTime ? ", modifier pressed for each"
+                                         : ", modifier held over both");
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FramebufferLayouts, testing::ValuesIn(keyboardLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FramebufferPolling, CloseRequestEndsThePassAtOnce) {
-    recordFramebufferKey(WindowKeyPress, 30, 'a');
+    key(WindowKeyPress, 30, 'a');
     recordFramebufferCloseRequest();
-    recordFramebufferKey(WindowKeyPress, 48, 'b');
+    key(WindowKeyPress, 48, 'b');
     poll();
     EXPECT_EQ(quitRequested, 1);
     EXPECT_EQ(queued(), "1:97");

@@ -1,0 +1,132 @@
+// The clipboard chords' keys on a few keyboard layouts as Windows reports
+// them: the PC scan code (where the key sits) and the virtual key (its label).
+// Both input paths run every chord of every layout.
+#pragma once
+
+#include "input/input_queue.h"
+#include "platform/async_keys.h"
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+constexpr int32_t VirtualKeyShift = 0x10, VirtualKeyCtrl = 0x11, VirtualKeyInsert = 0x2D,
+                  VirtualKeyNumpad0 = 0x60;
+
+struct LayoutKey {
+    int32_t scanCode;
+    int32_t virtualKey;
+};
+
+struct KeyboardLayout {
+    const char* name;
+    LayoutKey a, c, v, insert; // the keys labelled A, C, V and Insert
+    LayoutKey atA, atC, atV;   // the keys where QWERTY has A, C and V (30, 46, 47)
+};
+
+inline void PrintTo(const KeyboardLayout& layout, std::ostream* out) {
+    *out << layout.name;
+}
+
+// On AZERTY A and Q swap places; Windows' Dvorak moves C and V as well. (Wine's
+// own Dvorak table gives scan codes by label, so only these tests show that.)
+inline const KeyboardLayout keyboardLayouts[] = {
+    {"QWERTY",
+     {30, 'A'},
+     {46, 'C'},
+     {47, 'V'},
+     {82, VirtualKeyInsert},
+     {30, 'A'},
+     {46, 'C'},
+     {47, 'V'}},
+    {"AZERTY",
+     {16, 'A'},
+     {46, 'C'},
+     {47, 'V'},
+     {82, VirtualKeyInsert},
+     {30, 'Q'},
+     {46, 'C'},
+     {47, 'V'}},
+    {"Dvorak",
+     {30, 'A'},
+     {23, 'C'},
+     {52, 'V'},
+     {82, VirtualKeyInsert},
+     {30, 'A'},
+     {46, 'J'},
+     {47, 'K'}},
+};
+
+struct LayoutChord {
+    const char* name;
+    LayoutKey key;
+    bool shift;   // held in place of Ctrl
+    int32_t code; // the ShortcutCode it makes
+};
+
+// Every chord makes its shortcut once per press: by the labels of its keys,
+// and (as the scan code decides with Ctrl held) by the QWERTY places of A, C and V.
+inline std::vector<LayoutChord> layoutChords(const KeyboardLayout& l) {
+    return {
+        {"Ctrl + the key labelled A", l.a, false, ShortcutSelectAll},
+        {"Ctrl + the key labelled C", l.c, false, ShortcutCopy},
+        {"Ctrl + the key labelled V", l.v, false, ShortcutPaste},
+        {"Ctrl+Insert", l.insert, false, ShortcutCopy},
+        {"Shift+Insert", l.insert, true, ShortcutPaste},
+        {"Ctrl + the key at A's QWERTY place", l.atA, false, ShortcutSelectAll},
+        {"Ctrl + the key at C's QWERTY place", l.atC, false, ShortcutCopy},
+        {"Ctrl + the key at V's QWERTY place", l.atV, false, ShortcutPaste},
+    };
+}
+
+// The asynchronous key state's name of a key, by its label; -1 for none.
+inline int asyncKeyOfLabel(int32_t virtualKey) {
+    switch (virtualKey) {
+    case 'A':
+        return AsyncKeyA;
+    case 'C':
+        return AsyncKeyC;
+    case 'V':
+        return AsyncKeyV;
+    case VirtualKeyInsert:
+        return AsyncKeyInsert;
+    default:
+        return -1;
+    }
+}
+
+// How a press reaches the program beside the asynchronous key state: in step
+// with it, so briefly that the state never shows the key down, or with the
+// state a pass or two behind the events (as under Wine).
+enum class ChordTiming { InStep, Brief, Late };
+constexpr ChordTiming chordTimings[] = {ChordTiming::InStep, ChordTiming::Brief, ChordTiming::Late};
+
+inline const char* timingName(ChordTiming t) {
+    return t == ChordTiming::InStep ? "in step" : t == ChordTiming::Brief ? "brief" : "late";
+}
+
+// The asynchronous key state of each pass of one press, in AsyncKey order:
+// the chord's modifier throughout, its key as the timing has it. The key goes
+// down as an event in the first pass and up in the pass `releasePass`.
+struct ChordPasses {
+    std::vector<std::array<bool, 6>> keys;
+    int releasePass;
+};
+
+inline ChordPasses chordPasses(const LayoutChord& chord, ChordTiming timing) {
+    std::array<bool, 6> modifier{};
+    modifier[chord.shift ? AsyncKeyShift : AsyncKeyCtrl] = true;
+    std::array<bool, 6> withKey = modifier;
+    const int key = asyncKeyOfLabel(chord.key.virtualKey);
+    if (key >= 0) withKey[key] = true;
+    switch (timing) {
+    case ChordTiming::InStep:
+        return {{withKey, modifier}, 1};
+    case ChordTiming::Brief:
+        return {{modifier}, 0};
+    case ChordTiming::Late:
+        return {{modifier, modifier, withKey, withKey, withKey, modifier}, 3};
+    }
+    return {};
+}
