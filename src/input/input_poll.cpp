@@ -124,7 +124,7 @@ void plainKey(int s, int c) {
 // The chord a key press makes: the scan code decides with Ctrl held, else the
 // chord's control character; Insert by Ctrl and Shift. 0 for none.
 int32_t chordOfPress(int s, int c, bool ctrl) {
-    const bool chordCharacter = c == ShortcutSelectAll || c == ShortcutCopy || c == ShortcutPaste;
+    const bool chordCharacter = shortcutSlotOf(c) >= 0;
     if (s == ScanInsert) {
         if (ctrl) return ShortcutCopy;
         if (shiftHeldAnyway()) return ShortcutPaste;

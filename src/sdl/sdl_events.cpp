@@ -202,9 +202,7 @@ bool translateKeyPress(const SDL_KeyboardEvent& pressed, NativeInputEvent& event
 
 bool translateKeyDown(const SDL_KeyboardEvent& pressed, NativeInputEvent& event) {
     const bool delivered = translateKeyPress(pressed, event);
-    const bool chord = delivered && event.kind == EventChar &&
-                       (event.code == ShortcutSelectAll || event.code == ShortcutCopy ||
-                        event.code == ShortcutPaste);
+    const bool chord = delivered && event.kind == EventChar && shortcutSlotOf(event.code) >= 0;
     noteChordKeyPress(pressed, chord);
     return delivered;
 }

@@ -301,9 +301,8 @@ class SdlPolling : public SdlBackendTest {
         int n = 0;
         for (int i = 0; i < inputQueue.count; ++i) {
             const InputAction& a = inputQueue.entries[i];
-            const bool chord =
-                a.arg == ShortcutSelectAll || a.arg == ShortcutCopy || a.arg == ShortcutPaste;
-            n += chord && a.code == inputBindings.keyTable[a.arg] && (code == 0 || a.arg == code);
+            n += shortcutSlotOf(a.arg) >= 0 && a.code == inputBindings.keyTable[a.arg] &&
+                 (code == 0 || a.arg == code);
         }
         return n;
     }
@@ -365,6 +364,7 @@ TEST_F(SdlPolling, AnInsertLeftDownBySystemMakesNoChordOfShiftOrCtrl) {
     EXPECT_EQ(poll({shiftDown, down(SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LSHIFT)}, shiftInsert),
               "23:22");
 }
+
 // A key that goes up while another window has the focus is never seen
 // released, and the system may still report it down when the focus returns.
 TEST_F(SdlPolling, FocusLossForgetsTheChordKeys) {
@@ -444,9 +444,7 @@ TEST_P(SdlLayouts, EveryChordGoesOncePerPress) {
         for (ChordTiming timing : chordTimings) {
             for (bool modifierEachTime : {false, true}) {
                 EXPECT_EQ(pressChordTwice(chord, timing, modifierEachTime), std::make_pair(2, 2))
-                    << chord.name << ", " << timingName(timing)
-                    << (modifierEachTime ? ", modifier pressed for each"
-                                         : ", modifier held over both");
+                    << describeChordCase(chord, timing, modifierEachTime);
             }
         }
     }

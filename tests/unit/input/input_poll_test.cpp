@@ -293,14 +293,9 @@ TEST_P(FramebufferLayouts, EveryChordGoesOncePerPress) {
                 const int before = dispatched(chord.code);
                 const int all = logCount("Input shortcut dispatched");
                 pressChordTwice(chord, timing, modifierEachTime);
-                EXPECT_EQ(dispatched(chord.code) - before, 2)
-                    << chord.name << ", " << timingName(timing)
-                    << (modifierEachTime ? ", modifier pressed for each"
-                                         : ", modifier held over both");
-                EXPECT_EQ(logCount("Input shortcut dispatched") - all, 2)
-                    << chord.name << ", " << timingName(timing)
-                    << (modifierEachTime ? ", modifier pressed for each"
-                                         : ", modifier held over both");
+                const std::string what = describeChordCase(chord, timing, modifierEachTime);
+                EXPECT_EQ(dispatched(chord.code) - before, 2) << what;
+                EXPECT_EQ(logCount("Input shortcut dispatched") - all, 2) << what;
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 constexpr int32_t VirtualKeyShift = 0x10, VirtualKeyCtrl = 0x11, VirtualKeyInsert = 0x2D,
@@ -31,32 +32,14 @@ inline void PrintTo(const KeyboardLayout& layout, std::ostream* out) {
 
 // On AZERTY A and Q swap places; Windows' Dvorak moves C and V as well. (Wine's
 // own Dvorak table gives scan codes by label, so only these tests show that.)
+// clang-format off
 inline const KeyboardLayout keyboardLayouts[] = {
-    {"QWERTY",
-     {30, 'A'},
-     {46, 'C'},
-     {47, 'V'},
-     {82, VirtualKeyInsert},
-     {30, 'A'},
-     {46, 'C'},
-     {47, 'V'}},
-    {"AZERTY",
-     {16, 'A'},
-     {46, 'C'},
-     {47, 'V'},
-     {82, VirtualKeyInsert},
-     {30, 'Q'},
-     {46, 'C'},
-     {47, 'V'}},
-    {"Dvorak",
-     {30, 'A'},
-     {23, 'C'},
-     {52, 'V'},
-     {82, VirtualKeyInsert},
-     {30, 'A'},
-     {46, 'J'},
-     {47, 'K'}},
+    //         A          C          V          Insert                  at A       at C       at V
+    {"QWERTY", {30, 'A'}, {46, 'C'}, {47, 'V'}, {82, VirtualKeyInsert}, {30, 'A'}, {46, 'C'}, {47, 'V'}},
+    {"AZERTY", {16, 'A'}, {46, 'C'}, {47, 'V'}, {82, VirtualKeyInsert}, {30, 'Q'}, {46, 'C'}, {47, 'V'}},
+    {"Dvorak", {30, 'A'}, {23, 'C'}, {52, 'V'}, {82, VirtualKeyInsert}, {30, 'A'}, {46, 'J'}, {47, 'K'}},
 };
+// clang-format on
 
 struct LayoutChord {
     const char* name;
@@ -129,4 +112,11 @@ inline ChordPasses chordPasses(const LayoutChord& chord, ChordTiming timing) {
         return {{modifier, modifier, withKey, withKey, withKey, modifier}, 3};
     }
     return {};
+}
+
+// Names a case of the table for a failure message.
+inline std::string describeChordCase(const LayoutChord& chord, ChordTiming timing,
+                                     bool modifierEachTime) {
+    return std::string(chord.name) + ", " + timingName(timing) +
+           (modifierEachTime ? ", modifier pressed for each" : ", modifier held over both");
 }
