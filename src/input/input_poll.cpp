@@ -121,26 +121,9 @@ void plainKey(int s, int c) {
         pushIfBound(b.keyTable[27], 27, 0, 0);
 }
 
-// The chord a key press makes: the scan code decides with Ctrl held, else the
-// chord's control character; Insert by Ctrl and Shift. 0 for none.
-int32_t chordOfPress(int s, int c, bool ctrl) {
-    const bool chordCharacter = shortcutSlotOf(c) >= 0;
-    if (s == ScanInsert) {
-        if (ctrl) return ShortcutCopy;
-        if (shiftHeldAnyway()) return ShortcutPaste;
-        return chordCharacter ? c : 0;
-    }
-    const int32_t byScan = s == ScanA   ? ShortcutSelectAll
-                           : s == ScanC ? ShortcutCopy
-                           : s == ScanV ? ShortcutPaste
-                                        : 0;
-    if (ctrl && byScan != 0) return byScan;
-    return chordCharacter ? c : 0;
-}
-
-// The chord key of a virtual key, by its label; -1 for other keys. Keypad 0
-// shares Insert's scan code but is Insert only when the system calls it so.
-int chordKeyOf(int32_t virtualKey) {
+// The chord key of a virtual key, by its label. Keypad 0 shares Insert's scan
+// code but is Insert only when the system calls it so.
+ChordKey chordKeyOf(int32_t virtualKey) {
     switch (virtualKey) {
     case 'A':
         return ChordKeyA;
@@ -151,8 +134,22 @@ int chordKeyOf(int32_t virtualKey) {
     case VirtualKeyInsert:
         return ChordKeyInsert;
     default:
-        return -1;
+        return ChordKeyNone;
     }
+}
+
+// The chord a key press makes; 0 for none. Insert's rules go by its scan code,
+// which keypad 0 shares. A chord's control character makes that chord where the
+// key makes none itself, as when Ctrl is not seen held.
+int32_t chordOfPress(int s, int c, int32_t virtualKey, bool ctrl) {
+    const ChordKey label = s == ScanInsert ? ChordKeyInsert : chordKeyOf(virtualKey);
+    const int32_t atPlace = s == ScanA   ? ShortcutSelectAll
+                            : s == ScanC ? ShortcutCopy
+                            : s == ScanV ? ShortcutPaste
+                                         : 0;
+    const int32_t chord = chordOfKeyPress(label, atPlace, ctrl, shiftHeldAnyway());
+    if (chord == 0 && shortcutSlotOf(c) >= 0) return c;
+    return chord;
 }
 
 void handleKeyEvent(const FramebufferWindowEvent& e) {
@@ -164,16 +161,16 @@ void handleKeyEvent(const FramebufferWindowEvent& e) {
     const bool ctrl = leftCtrlDown || rightCtrlDown || isFramebufferKeyHeld(ScanLeftCtrl) ||
                       isFramebufferKeyHeld(ScanRightCtrl);
     const bool repeat = e.kind == WindowKeyRepeat;
-    const int32_t chord = repeat ? 0 : chordOfPress(s, c, ctrl);
+    const int32_t chord = repeat ? 0 : chordOfPress(s, c, e.virtualKey, ctrl);
     if (chord != 0) {
         dispatchClipboardShortcut(chord);
         chordMaker[shortcutSlotOf(chord)] = s;
     } else if (!ctrl) {
         plainKey(s, c);
     }
-    const int key = chordKeyOf(e.virtualKey);
-    if (key >= 0)
-        noteChordKeyDown({.key = static_cast<ChordKey>(key),
+    const ChordKey key = chordKeyOf(e.virtualKey);
+    if (key != ChordKeyNone)
+        noteChordKeyDown({.key = key,
                           .repeat = repeat,
                           .ctrl = ctrl,
                           .shift = shiftHeldAnyway(),
@@ -182,8 +179,8 @@ void handleKeyEvent(const FramebufferWindowEvent& e) {
 
 void handleKeyRelease(const FramebufferWindowEvent& e) {
     const int s = e.scanCode;
-    const int key = chordKeyOf(e.virtualKey);
-    if (key >= 0) noteChordKeyUp(static_cast<ChordKey>(key));
+    const ChordKey key = chordKeyOf(e.virtualKey);
+    if (key != ChordKeyNone) noteChordKeyUp(key);
     // Shift with keypad 0 goes down as Insert and may come up as keypad 0.
     if (s == ScanInsert) noteChordKeyUp(ChordKeyInsert);
     for (int slot = 0; slot < 3; ++slot) {

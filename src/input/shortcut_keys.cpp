@@ -17,20 +17,6 @@ bool chordHeld[3];
 
 constexpr AsyncKey asyncKeyOf[4] = {AsyncKeyA, AsyncKeyC, AsyncKeyV, AsyncKeyInsert};
 
-int32_t chordOfKey(ChordKey key, bool ctrl, bool shift) {
-    switch (key) {
-    case ChordKeyA:
-        return ctrl ? ShortcutSelectAll : 0;
-    case ChordKeyC:
-        return ctrl ? ShortcutCopy : 0;
-    case ChordKeyV:
-        return ctrl ? ShortcutPaste : 0;
-    case ChordKeyInsert:
-        return ctrl ? ShortcutCopy : shift ? ShortcutPaste : 0;
-    }
-    return 0;
-}
-
 bool heldAsynchronously(ChordKey key) {
     return chordKeys[key].down && platformAsyncKeyDown(asyncKeyOf[key]);
 }
@@ -56,11 +42,26 @@ void followChord(int slot, bool held, bool pressed) {
 }
 } // namespace
 
+int32_t chordOfKeyPress(ChordKey label, int32_t atPlace, bool ctrl, bool shift) {
+    switch (label) {
+    case ChordKeyA:
+        return ctrl ? ShortcutSelectAll : 0;
+    case ChordKeyC:
+        return ctrl ? ShortcutCopy : 0;
+    case ChordKeyV:
+        return ctrl ? ShortcutPaste : 0;
+    case ChordKeyInsert:
+        return ctrl ? ShortcutCopy : shift ? ShortcutPaste : 0;
+    default:
+        return ctrl ? atPlace : 0;
+    }
+}
+
 void noteChordKeyDown(const ChordKeyDown& d) {
     ChordKeyState& k = chordKeys[d.key];
     k.down = true;
     if (d.repeat) return;
-    k.heldChord = d.dispatched ? 0 : chordOfKey(d.key, d.ctrl, d.shift);
+    k.heldChord = d.dispatched ? 0 : chordOfKeyPress(d.key, 0, d.ctrl, d.shift);
     if (k.heldChord != 0) k.pendingChord = k.heldChord;
 }
 

@@ -9,6 +9,7 @@
 // on AZERTY the key labelled A sits where QWERTY has Q, and it is the one
 // that the system reports as A.
 enum ChordKey : int {
+    ChordKeyNone = -1,
     ChordKeyA,
     ChordKeyC,
     ChordKeyV,
@@ -23,6 +24,14 @@ struct ChordKeyDown {
     bool shift;
     bool dispatched; // the event itself already went out as a chord
 };
+
+// The chord a key press makes, the one rule that the key events and the
+// asynchronous check share, so that they always agree on a press: a key
+// labelled A, C or V makes its own chord with Ctrl, wherever it sits, and
+// only a key with another label makes the chord of the QWERTY place it sits
+// at (atPlace, 0 for none). On Turkish F the key labelled C sits where QWERTY
+// has V. Insert copies with Ctrl and pastes with Shift. 0 for no chord.
+int32_t chordOfKeyPress(ChordKey label, int32_t atPlace, bool ctrl, bool shift);
 
 void dispatchClipboardShortcut(int32_t code);
 void pollShortcutKeysWin32();

@@ -72,15 +72,14 @@ bool translateKeyCode(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
     return true;
 }
 
-// The clipboard chord keys. The shortcuts go by scan code, the key's place
-// whatever the layout; the asynchronous chord check reads the key by its
-// label, which SDL gives as the key code. Each makes its chord with Ctrl (0
-// for Insert, whose chord depends on Shift).
+// The clipboard chord keys: SDL gives the key's place, which the shortcuts of
+// keys with other labels go by, as the scan code, and the key's label, which
+// the asynchronous chord check reads, as the key code.
 struct ChordKeyCodes {
     SDL_Scancode scan;
     SDL_Keycode sym;
     ChordKey key;
-    int32_t shortcut;
+    int32_t shortcut; // the chord of the place with Ctrl; 0 for Insert, which goes by Shift too
 };
 constexpr ChordKeyCodes chordKeys[] = {
     {SDL_SCANCODE_A, SDLK_a, ChordKeyA, ShortcutSelectAll},
@@ -89,7 +88,7 @@ constexpr ChordKeyCodes chordKeys[] = {
     {SDL_SCANCODE_INSERT, SDLK_INSERT, ChordKeyInsert, 0},
 };
 
-// The chord of a shortcut key; 0 for none.
+// The chord of a key's place; 0 for none.
 int32_t shortcutOfScanCode(SDL_Scancode scan) {
     for (const ChordKeyCodes& k : chordKeys)
         if (k.scan == scan) return k.shortcut;
@@ -103,11 +102,19 @@ const ChordKeyCodes* chordKeyOfSym(SDL_Keycode sym) {
     return nullptr;
 }
 
-// Shortcuts go on the first press only.
-bool translateShortcut(const SDL_KeyboardEvent& key, NativeInputEvent& event) {
-    const int32_t chord = shortcutOfScanCode(key.keysym.scancode);
-    if (key.repeat == 0 && chord != 0) return deliverChar(event, chord);
-    return translateKeyCode(key, event);
+// The chord key of a press or release for the shortcuts: Insert by its scan
+// code (the keypad's 0 arrives here as Insert where it is one), the letters
+// by their labels.
+ChordKey shortcutKeyOf(const SDL_KeyboardEvent& key) {
+    if (key.keysym.scancode == SDL_SCANCODE_INSERT) return ChordKeyInsert;
+    const ChordKeyCodes* k = chordKeyOfSym(key.keysym.sym);
+    return k && k->key != ChordKeyInsert ? k->key : ChordKeyNone;
+}
+
+// The chord a press makes; 0 for none.
+int32_t chordOfKeyEvent(const SDL_KeyboardEvent& key, bool ctrl) {
+    return chordOfKeyPress(shortcutKeyOf(key), shortcutOfScanCode(key.keysym.scancode), ctrl,
+                           shiftHeld(key));
 }
 
 // The keypad means what it means in the Software program: Enter is Enter, and
@@ -182,21 +189,12 @@ bool translateKeyPress(const SDL_KeyboardEvent& pressed, NativeInputEvent& event
     SdlApi& s = sdlApi;
     const SDL_KeyboardEvent key = keypadAsMainKey(pressed, false);
     const SDL_Scancode scan = key.keysym.scancode;
-    if (scan == SDL_SCANCODE_LCTRL || scan == SDL_SCANCODE_RCTRL) {
-        (scan == SDL_SCANCODE_LCTRL ? s.leftCtrl : s.rightCtrl) = true;
-        s.ctrlActive = true;
-        return translateShortcut(key, event);
-    }
-    if (ctrlHeld(key)) {
-        s.ctrlActive = true;
-        if (scan == SDL_SCANCODE_INSERT)
-            return key.repeat == 0 ? deliverChar(event, ShortcutCopy)
-                                   : translateKeyCode(key, event);
-        return translateShortcut(key, event);
-    }
-    s.ctrlActive = false;
-    if (scan == SDL_SCANCODE_INSERT && key.repeat == 0 && shiftHeld(key))
-        return deliverChar(event, ShortcutPaste);
+    if (scan == SDL_SCANCODE_LCTRL) s.leftCtrl = true;
+    if (scan == SDL_SCANCODE_RCTRL) s.rightCtrl = true;
+    s.ctrlActive = ctrlHeld(key);
+    // Shortcuts go on the first press only.
+    const int32_t chord = key.repeat == 0 ? chordOfKeyEvent(key, s.ctrlActive) : 0;
+    if (chord != 0) return deliverChar(event, chord);
     return translateKeyCode(key, event);
 }
 
@@ -231,7 +229,8 @@ bool translateKeyUp(const SDL_KeyboardEvent& released, NativeInputEvent& event) 
     s.ctrlActive = s.leftCtrl || s.rightCtrl || ctrlModifier(key);
     // Releases count whether or not Ctrl is held, so a latch never sticks.
     if (scan == SDL_SCANCODE_INSERT) return deliverShortcutUp(event, 0);
-    const int32_t chord = shortcutOfScanCode(scan);
+    // The chord that the key's press makes with Ctrl.
+    const int32_t chord = chordOfKeyEvent(key, true);
     return chord != 0 && deliverShortcutUp(event, chord);
 }
 

@@ -384,10 +384,14 @@ SDL_Scancode sdlScanCode(int32_t pcScanCode) {
         return SDL_SCANCODE_I;
     case 30:
         return SDL_SCANCODE_A;
+    case 33:
+        return SDL_SCANCODE_F;
     case 46:
         return SDL_SCANCODE_C;
     case 47:
         return SDL_SCANCODE_V;
+    case 48:
+        return SDL_SCANCODE_B;
     case 52:
         return SDL_SCANCODE_PERIOD;
     case 82:
@@ -447,6 +451,27 @@ TEST_P(SdlLayouts, EveryChordGoesOncePerPress) {
                     << describeChordCase(chord, timing, modifierEachTime);
             }
         }
+    }
+}
+
+// Ctrl pressed while a chord's key is held makes no chord as a key event: the
+// asynchronous check makes it, once, from the key that its label names.
+TEST_P(SdlLayouts, CtrlPressedAfterTheChordKeyMakesTheChordOnce) {
+    for (const LabelledChordKey& k : labelledChordKeys(GetParam())) {
+        const SDL_Scancode scan = sdlScanCode(k.key.scanCode);
+        const SDL_Keycode sym = sdlKeyCode(k.key.virtualKey);
+        const char letter[2] = {static_cast<char>(k.key.virtualKey + 32), '\0'};
+        int made = 0, all = 0;
+        poll({down(scan, sym), text(letter)}, asyncKeysWith(k.key, false).data());
+        for (int pass = 0; pass < 2; ++pass) {
+            poll(pass == 0 ? std::vector<SDL_Event>{lctrlDown} : std::vector<SDL_Event>{},
+                 asyncKeysWith(k.key, true).data());
+            made += queuedChords(k.code);
+            all += queuedChords();
+        }
+        poll({up(scan, sym, KMOD_LCTRL), lctrlUp}, none);
+        EXPECT_EQ(std::make_pair(made, all), std::make_pair(1, 1))
+            << static_cast<char>(k.key.virtualKey);
     }
 }
 

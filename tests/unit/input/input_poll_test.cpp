@@ -301,6 +301,31 @@ TEST_P(FramebufferLayouts, EveryChordGoesOncePerPress) {
     }
 }
 
+// Ctrl pressed while a chord's key is held makes no chord as a key event: the
+// asynchronous check makes it, once, from the key that its label names.
+TEST_P(FramebufferLayouts, CtrlPressedAfterTheChordKeyMakesTheChordOnce) {
+    const bool none[6] = {};
+    for (const LabelledChordKey& k : labelledChordKeys(GetParam())) {
+        const int before = dispatched(k.code);
+        const int all = logCount("Input shortcut dispatched");
+        const LayoutKey key = k.key;
+        recordFramebufferKey(WindowKeyPress, key.scanCode, key.virtualKey + 32, key.virtualKey);
+        scriptAsyncKeys(true, asyncKeysWith(key, false).data());
+        poll();
+        recordFramebufferKey(WindowKeyPress, 29, 0, VirtualKeyCtrl);
+        scriptAsyncKeys(true, asyncKeysWith(key, true).data());
+        poll();
+        poll();
+        recordFramebufferKey(WindowKeyRelease, key.scanCode, 0, key.virtualKey);
+        recordFramebufferKey(WindowKeyRelease, 29, 0, VirtualKeyCtrl);
+        scriptAsyncKeys(true, none);
+        poll();
+        EXPECT_EQ(dispatched(k.code) - before, 1) << static_cast<char>(key.virtualKey);
+        EXPECT_EQ(logCount("Input shortcut dispatched") - all, 1)
+            << static_cast<char>(key.virtualKey);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, FramebufferLayouts, testing::ValuesIn(keyboardLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 

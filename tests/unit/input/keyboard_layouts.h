@@ -30,14 +30,18 @@ inline void PrintTo(const KeyboardLayout& layout, std::ostream* out) {
     *out << layout.name;
 }
 
-// On AZERTY A and Q swap places; Windows' Dvorak moves C and V as well. (Wine's
-// own Dvorak table gives scan codes by label, so only these tests show that.)
+// On AZERTY A and Q swap places; Windows' Dvorak moves C and V as well. On
+// Turkish F C and V sit at each other's QWERTY places, and Workman puts C where
+// QWERTY has V. (Wine's own tables for Dvorak and Turkish F differ from
+// Windows', so only these tests show those layouts.)
 // clang-format off
 inline const KeyboardLayout keyboardLayouts[] = {
-    //         A          C          V          Insert                  at A       at C       at V
-    {"QWERTY", {30, 'A'}, {46, 'C'}, {47, 'V'}, {82, VirtualKeyInsert}, {30, 'A'}, {46, 'C'}, {47, 'V'}},
-    {"AZERTY", {16, 'A'}, {46, 'C'}, {47, 'V'}, {82, VirtualKeyInsert}, {30, 'Q'}, {46, 'C'}, {47, 'V'}},
-    {"Dvorak", {30, 'A'}, {23, 'C'}, {52, 'V'}, {82, VirtualKeyInsert}, {30, 'A'}, {46, 'J'}, {47, 'K'}},
+    //             A          C          V          Insert                  at A       at C       at V
+    {"QWERTY",     {30, 'A'}, {46, 'C'}, {47, 'V'}, {82, VirtualKeyInsert}, {30, 'A'}, {46, 'C'}, {47, 'V'}},
+    {"AZERTY",     {16, 'A'}, {46, 'C'}, {47, 'V'}, {82, VirtualKeyInsert}, {30, 'Q'}, {46, 'C'}, {47, 'V'}},
+    {"Dvorak",     {30, 'A'}, {23, 'C'}, {52, 'V'}, {82, VirtualKeyInsert}, {30, 'A'}, {46, 'J'}, {47, 'K'}},
+    {"TurkishF",   {33, 'A'}, {47, 'C'}, {46, 'V'}, {82, VirtualKeyInsert}, {30, 'U'}, {46, 'V'}, {47, 'C'}},
+    {"Workman",    {30, 'A'}, {47, 'C'}, {48, 'V'}, {82, VirtualKeyInsert}, {30, 'A'}, {46, 'M'}, {47, 'C'}},
 };
 // clang-format on
 
@@ -48,8 +52,23 @@ struct LayoutChord {
     int32_t code; // the ShortcutCode it makes
 };
 
+// The chord that Ctrl makes with a key at the QWERTY place of `place`'s
+// chord: a letter A, C or V makes its own wherever it sits.
+inline int32_t chordAtPlace(LayoutKey key, int32_t place) {
+    switch (key.virtualKey) {
+    case 'A':
+        return ShortcutSelectAll;
+    case 'C':
+        return ShortcutCopy;
+    case 'V':
+        return ShortcutPaste;
+    default:
+        return place;
+    }
+}
+
 // Every chord makes its shortcut once per press: by the labels of its keys,
-// and (as the scan code decides with Ctrl held) by the QWERTY places of A, C and V.
+// and by the QWERTY places of A, C and V for keys with other labels.
 inline std::vector<LayoutChord> layoutChords(const KeyboardLayout& l) {
     return {
         {"Ctrl + the key labelled A", l.a, false, ShortcutSelectAll},
@@ -57,10 +76,21 @@ inline std::vector<LayoutChord> layoutChords(const KeyboardLayout& l) {
         {"Ctrl + the key labelled V", l.v, false, ShortcutPaste},
         {"Ctrl+Insert", l.insert, false, ShortcutCopy},
         {"Shift+Insert", l.insert, true, ShortcutPaste},
-        {"Ctrl + the key at A's QWERTY place", l.atA, false, ShortcutSelectAll},
-        {"Ctrl + the key at C's QWERTY place", l.atC, false, ShortcutCopy},
-        {"Ctrl + the key at V's QWERTY place", l.atV, false, ShortcutPaste},
+        {"Ctrl + the key at A's QWERTY place", l.atA, false,
+         chordAtPlace(l.atA, ShortcutSelectAll)},
+        {"Ctrl + the key at C's QWERTY place", l.atC, false, chordAtPlace(l.atC, ShortcutCopy)},
+        {"Ctrl + the key at V's QWERTY place", l.atV, false, chordAtPlace(l.atV, ShortcutPaste)},
     };
+}
+
+struct LabelledChordKey {
+    LayoutKey key;
+    int32_t code; // the ShortcutCode it makes with Ctrl
+};
+
+// The keys labelled A, C and V, which the asynchronous check reads.
+inline std::vector<LabelledChordKey> labelledChordKeys(const KeyboardLayout& l) {
+    return {{l.a, ShortcutSelectAll}, {l.c, ShortcutCopy}, {l.v, ShortcutPaste}};
 }
 
 // The asynchronous key state's name of a key, by its label; -1 for none.
@@ -77,6 +107,14 @@ inline int asyncKeyOfLabel(int32_t virtualKey) {
     default:
         return -1;
     }
+}
+
+// The asynchronous key state with the key labelled so down, and Ctrl as given.
+inline std::array<bool, 6> asyncKeysWith(LayoutKey key, bool ctrl) {
+    std::array<bool, 6> keys{};
+    keys[asyncKeyOfLabel(key.virtualKey)] = true;
+    keys[AsyncKeyCtrl] = ctrl;
+    return keys;
 }
 
 // How a press reaches the program beside the asynchronous key state: in step
