@@ -93,16 +93,9 @@ ticks() { # pids: their user and system time in clock ticks
     echo "$t"
 }
 
-# Every process of this prefix (the program, the wineserver, the prefix's
-# services) carries its WINEPREFIX; other Wine work on the machine does not.
-prefix_pids() {
-    grep -lsxzF "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ | sed 's|^/proc/\([0-9]*\)/environ$|\1|'
-    return 0
-}
-
 idle_cpu() { # label: CPU over 10 s of idling, as percent of one core
     local pids p0 w0 x0 t0 p1 w1 x1 t1
-    pids=$(prefix_pids)
+    pids=$(session_pids)
     p0=$(ticks "$APP_PID") w0=$(ticks $pids) x0=$(ticks "$XVFB_PID") t0=$(date +%s.%N)
     sleep 10
     p1=$(ticks "$APP_PID") w1=$(ticks $pids) x1=$(ticks "$XVFB_PID") t1=$(date +%s.%N)
