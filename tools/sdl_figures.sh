@@ -100,7 +100,7 @@ idle_cpu() { # label: CPU over 10 s of idling, as percent of one core
     sleep 10
     p1=$(ticks "$APP_PID") w1=$(ticks $pids) x1=$(ticks "$XVFB_PID") t1=$(date +%s.%N)
     kill -0 "$APP_PID" 2>/dev/null || fail "$PROGRAM ended while idling ($1)"
-    python3 - "$t0" "$t1" "$p0" "$p1" "$w0" "$w1" "$x0" "$x1" "$(getconf CLK_TCK)" <<'PY' |
+    "$PYTHON" - "$t0" "$t1" "$p0" "$p1" "$w0" "$w1" "$x0" "$x1" "$(getconf CLK_TCK)" <<'PY' |
 import sys
 t0, t1, p0, p1, w0, w1, x0, x1, hz = map(float, sys.argv[1:])
 wall = t1 - t0
@@ -142,7 +142,7 @@ wait_pane_still() { # wid, seconds
 # As wait_panel, but looking every 20 ms at the two pixels alone, for a timing
 # that takes no time from the program.
 wait_panel_soon() { # wid, seconds
-    python3 - "$tools" "$1" "$2" "$panel_left" "$(style_value COLOR OVERLAY)" \
+    "$PYTHON" - "$tools" "$1" "$2" "$panel_left" "$(style_value COLOR OVERLAY)" \
         "$(style_value COLOR PANEL_BORDER)" <<'PY' || fail "no Save / Load panel within $2 s"
 import ctypes
 import sys
@@ -204,7 +204,7 @@ end_variant() {
 burst150() { # label
     local got
     focus_window "$wid"
-    got=$(python3 "$tools/key_latency.py" --burst "$commands" --gap 8 --settle 2 --line "$pane_line" \
+    got=$("$PYTHON" "$tools/key_latency.py" --burst "$commands" --gap 8 --settle 2 --line "$pane_line" \
         "$wid" "${turns_region[@]}" 1) || fail "key_latency.py failed: $got"
     record_bursts "$1" "$got"
 }
@@ -228,7 +228,7 @@ run_figures() {
     idle_cpu pane
 
     focus_window "$wid"
-    got=$(python3 "$tools/key_latency.py" --burst "$burst_keys" --gap 8 --line "$burst_line" \
+    got=$("$PYTHON" "$tools/key_latency.py" --burst "$burst_keys" --gap 8 --line "$burst_line" \
         "$wid" "${burst_region[@]}" 6) || fail "key_latency.py failed: $got"
     record_bursts burst10 "$got"
     burst150 burst150
@@ -340,7 +340,7 @@ printf 'load_end\t%s\nseconds\t%s\n' "$(cat /proc/loadavg)" "$((SECONDS - starte
     done
 } | tee "$out/screens.txt"
 
-python3 - "$figures" "$command_count" "${#route[@]}" "${order[@]}" <<'PY' | tee "$out/table.txt"
+"$PYTHON" - "$figures" "$command_count" "${#route[@]}" "${order[@]}" <<'PY' | tee "$out/table.txt"
 import collections
 import statistics
 import sys

@@ -16,7 +16,7 @@ wait_log_line "$run" "Initial frame rendered successfully" 30
 
 # Xvfb starts with Num Lock off; the X server's lock state is what Wine follows.
 num_lock_on() {
-    python3 - <<'PY'
+    "$PYTHON" - <<'PY'
 import ctypes, ctypes.util, sys
 x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
 x11.XOpenDisplay.restype = ctypes.c_void_p

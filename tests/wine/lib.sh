@@ -64,6 +64,7 @@
 #
 # $PROGRAM, $PROGRAM_TITLE and $BACKEND_NAME name the program under test;
 # $SLOW is 1 when it runs under emulation, where everything takes far longer.
+# $PYTHON is the Python 3 to run helpers with.
 
 set -euo pipefail
 
@@ -101,6 +102,11 @@ setarch x86_64 -R true 2>/dev/null && WINE_LAUNCH=(setarch x86_64 -R)
 WINE_START_FAILURE='failed to map the shared user data|failed to start wineboot|Failed to open service manager'
 WINE_START_ATTEMPTS=3
 WINE_FAILURE=""
+# Debian's own Python, which scripts/setup installs: a version manager's shim
+# found first on PATH (pyenv's, here) runs several shells before Python, and
+# on the loaded machine that took 8 s a call against under one.
+PYTHON=/usr/bin/python3
+[ -x "$PYTHON" ] || PYTHON=python3
 TEST_NAME=$(basename "$0" .sh)
 SLOW=0
 # A 32-bit ELF loader runs here only under emulation.
@@ -815,7 +821,7 @@ press() { # wid, key...
 #   text_of DIR ID                     the message ID of DIR/data/csv/TEXT.CSV
 
 save_value() { # file, key
-    python3 - "$1" "$2" <<'PY' || fail "cannot read \"$2\" from the save document $1"
+    "$PYTHON" - "$1" "$2" <<'PY' || fail "cannot read \"$2\" from the save document $1"
 import json, sys
 doc = json.load(open(sys.argv[1], encoding="latin-1"))
 print(json.dumps(doc.get("state", doc)[sys.argv[2]]))
@@ -823,7 +829,7 @@ PY
 }
 
 save_lines() { # file
-    python3 - "$1" <<'PY' || fail "cannot read the transcript of the save document $1"
+    "$PYTHON" - "$1" <<'PY' || fail "cannot read the transcript of the save document $1"
 import json, sys
 doc = json.load(open(sys.argv[1], encoding="latin-1"))
 for line in doc.get("state", doc)["rawLines"]:
@@ -832,7 +838,7 @@ PY
 }
 
 text_of() { # dir, id
-    python3 - "$1/data/csv/TEXT.CSV" "$2" <<'PY' || fail "no TEXT $2 in $1/data/csv/TEXT.CSV"
+    "$PYTHON" - "$1/data/csv/TEXT.CSV" "$2" <<'PY' || fail "no TEXT $2 in $1/data/csv/TEXT.CSV"
 import csv, sys
 for row in csv.reader(open(sys.argv[1], encoding="latin-1"), skipinitialspace=True):
     if len(row) >= 2 and row[0].strip() == sys.argv[2]:
