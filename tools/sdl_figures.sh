@@ -184,7 +184,7 @@ start_variant() { # run folder: starts the program there, sets wid
     local run=$1
     start_program "$run" "$exe"
     wid=$(wait_window "$title" 60)
-    wait_log_line "$run" "Initial frame rendered successfully" 30
+    wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
     tr '\0' ' ' <"/proc/$APP_PID/cmdline" | grep -qF "$exe" ||
         fail "process $APP_PID is not $exe: $(tr '\0' ' ' <"/proc/$APP_PID/cmdline")"
 }

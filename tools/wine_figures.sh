@@ -10,7 +10,7 @@ wine_setup
 run=$(stage_run_dir figures assets)
 start_program "$run" quorvex-software.exe
 wid=$(wait_window "Quorvex / Software" 60)
-wait_log_line "$run" "Initial frame rendered successfully" 30
+wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
 sleep 2
 
 ticks() { # pids: their user and system time in clock ticks

@@ -430,7 +430,7 @@ start_game() { # name
     run=$(stage_run_dir "$1" assets)
     start_program "$run" "$PROGRAM"
     wid=$(wait_window "$PROGRAM_TITLE" 60)
-    wait_log_line "$run" "Initial frame rendered successfully" 30
+    wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
     press "$wid" Return
     wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
 }

@@ -78,7 +78,7 @@ run=$(stage_run_dir retried assets)
 : >"$WORK/notes"
 start_program "$run" "$PROGRAM"
 wid=$(wait_window "$PROGRAM_TITLE" 60)
-wait_log_line "$run" "Initial frame rendered successfully" 30
+wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
 close_window "$wid"
 wait_program 30
 expect_eq "a program after a failed start: exit code" "$APP_RC" 0
