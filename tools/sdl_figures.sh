@@ -93,21 +93,14 @@ ticks() { # pids: their user and system time in clock ticks
     echo "$t"
 }
 
-# Every process of this prefix (the program, the wineserver, the prefix's
-# services) carries its WINEPREFIX; other Wine work on the machine does not.
-prefix_pids() {
-    grep -lsxzF "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ | sed 's|^/proc/\([0-9]*\)/environ$|\1|'
-    return 0
-}
-
 idle_cpu() { # label: CPU over 10 s of idling, as percent of one core
     local pids p0 w0 x0 t0 p1 w1 x1 t1
-    pids=$(prefix_pids)
+    pids=$(session_pids)
     p0=$(ticks "$APP_PID") w0=$(ticks $pids) x0=$(ticks "$XVFB_PID") t0=$(date +%s.%N)
     sleep 10
     p1=$(ticks "$APP_PID") w1=$(ticks $pids) x1=$(ticks "$XVFB_PID") t1=$(date +%s.%N)
     kill -0 "$APP_PID" 2>/dev/null || fail "$PROGRAM ended while idling ($1)"
-    python3 - "$t0" "$t1" "$p0" "$p1" "$w0" "$w1" "$x0" "$x1" "$(getconf CLK_TCK)" <<'PY' |
+    "$PYTHON" - "$t0" "$t1" "$p0" "$p1" "$w0" "$w1" "$x0" "$x1" "$(getconf CLK_TCK)" <<'PY' |
 import sys
 t0, t1, p0, p1, w0, w1, x0, x1, hz = map(float, sys.argv[1:])
 wall = t1 - t0
@@ -149,7 +142,7 @@ wait_pane_still() { # wid, seconds
 # As wait_panel, but looking every 20 ms at the two pixels alone, for a timing
 # that takes no time from the program.
 wait_panel_soon() { # wid, seconds
-    python3 - "$tools" "$1" "$2" "$panel_left" "$(style_value COLOR OVERLAY)" \
+    "$PYTHON" - "$tools" "$1" "$2" "$panel_left" "$(style_value COLOR OVERLAY)" \
         "$(style_value COLOR PANEL_BORDER)" <<'PY' || fail "no Save / Load panel within $2 s"
 import ctypes
 import sys
@@ -191,7 +184,7 @@ start_variant() { # run folder: starts the program there, sets wid
     local run=$1
     start_program "$run" "$exe"
     wid=$(wait_window "$title" 60)
-    wait_log_line "$run" "Initial frame rendered successfully" 30
+    wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
     tr '\0' ' ' <"/proc/$APP_PID/cmdline" | grep -qF "$exe" ||
         fail "process $APP_PID is not $exe: $(tr '\0' ' ' <"/proc/$APP_PID/cmdline")"
 }
@@ -211,7 +204,7 @@ end_variant() {
 burst150() { # label
     local got
     focus_window "$wid"
-    got=$(python3 "$tools/key_latency.py" --burst "$commands" --gap 8 --settle 2 --line "$pane_line" \
+    got=$("$PYTHON" "$tools/key_latency.py" --burst "$commands" --gap 8 --settle 2 --line "$pane_line" \
         "$wid" "${turns_region[@]}" 1) || fail "key_latency.py failed: $got"
     record_bursts "$1" "$got"
 }
@@ -235,7 +228,7 @@ run_figures() {
     idle_cpu pane
 
     focus_window "$wid"
-    got=$(python3 "$tools/key_latency.py" --burst "$burst_keys" --gap 8 --line "$burst_line" \
+    got=$("$PYTHON" "$tools/key_latency.py" --burst "$burst_keys" --gap 8 --line "$burst_line" \
         "$wid" "${burst_region[@]}" 6) || fail "key_latency.py failed: $got"
     record_bursts burst10 "$got"
     burst150 burst150
@@ -347,7 +340,7 @@ printf 'load_end\t%s\nseconds\t%s\n' "$(cat /proc/loadavg)" "$((SECONDS - starte
     done
 } | tee "$out/screens.txt"
 
-python3 - "$figures" "$command_count" "${#route[@]}" "${order[@]}" <<'PY' | tee "$out/table.txt"
+"$PYTHON" - "$figures" "$command_count" "${#route[@]}" "${order[@]}" <<'PY' | tee "$out/table.txt"
 import collections
 import statistics
 import sys

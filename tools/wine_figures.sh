@@ -10,7 +10,7 @@ wine_setup
 run=$(stage_run_dir figures assets)
 start_program "$run" quorvex-software.exe
 wid=$(wait_window "Quorvex / Software" 60)
-wait_log_line "$run" "Initial frame rendered successfully" 30
+wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
 sleep 2
 
 ticks() { # pids: their user and system time in clock ticks
@@ -30,7 +30,7 @@ sleep 10
 p1=$(ticks "$APP_PID")
 w1=$(ticks $wine_pids)
 t1=$(date +%s.%N)
-python3 - "$t0" "$t1" "$p0" "$p1" "$w0" "$w1" "$(getconf CLK_TCK)" <<'PY'
+"$PYTHON" - "$t0" "$t1" "$p0" "$p1" "$w0" "$w1" "$(getconf CLK_TCK)" <<'PY'
 import sys
 t0, t1, p0, p1, w0, w1, hz = map(float, sys.argv[1:])
 wall = t1 - t0
@@ -42,5 +42,5 @@ PY
 # Typed keys: a region just right of the caret's place on an empty command
 # line, where the first character is drawn.
 press "$wid" Return
-python3 "$(dirname "$0")/key_latency.py" "$wid" 60 692 8 24 10
+"$PYTHON" "$(dirname "$0")/key_latency.py" "$wid" 60 692 8 24 10
 stop_program

@@ -25,7 +25,7 @@ for round in $(seq 1 12); do
     flood+=(keydown --delay 0 "${keys[@]}" keyup --delay 0 "${keys[@]}")
 done
 focus_window "$wid"
-python3 "$(dirname "$0")/hold_thread.py" "$APP_PID" 1.5 "${flood[@]}" ||
+"$PYTHON" "$(dirname "$0")/hold_thread.py" "$APP_PID" 1.5 "${flood[@]}" ||
     fail "could not hold the main thread of process $APP_PID during the flood (ptrace)"
 
 warning="WARN: input event queue overflow; discarded frame and recovered"

@@ -12,11 +12,11 @@ wine_setup
 run=$(stage_run_dir keypad assets)
 start_program "$run" "$PROGRAM"
 wid=$(wait_window "$PROGRAM_TITLE" 60)
-wait_log_line "$run" "Initial frame rendered successfully" 30
+wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
 
 # Xvfb starts with Num Lock off; the X server's lock state is what Wine follows.
 num_lock_on() {
-    python3 - <<'PY'
+    "$PYTHON" - <<'PY'
 import ctypes, ctypes.util, sys
 x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
 x11.XOpenDisplay.restype = ctypes.c_void_p

@@ -18,16 +18,30 @@
 # template), and tears all of it down when the script exits. A failing check
 # ends the script with the start-up log and the program's output attached.
 #
+# Every Wine command writes to a file ($WORK/session.out, program.out), never
+# to a pipe of the shell's, and a start that Wine itself failed is made again
+# (see start_wine_session and launch_program).
+#
 #   wine_setup                         once, at the top of a test
 #   start_wine_session [LAUNCHER..]    boots the prefix's Wine session (done by
 #                                      wine_setup; LAUNCHER runs the server and
-#                                      the boot under the test's limits)
+#                                      the boot under the test's limits); a boot
+#                                      that Wine failed is made again, up to
+#                                      $WINE_START_ATTEMPTS times in all
 #   stop_wine_session                  ends it and waits for its processes
+#   session_pids [TEXT]                the session's processes, one pid a line;
+#                                      with TEXT only those whose command line
+#                                      holds it (e.g. services.exe)
 #   run=$(stage_run_dir NAME [assets]) a folder under $WORK holding the three
 #                                      programs and SDL2-32.dll; with "assets"
 #                                      also a copy of data/, microcode/, style/
 #   run_program DIR EXE SECS [ARGS..]  runs EXE in DIR to its end; sets APP_RC
-#   start_program DIR EXE [ARGS..]     starts EXE in DIR in the background
+#   start_program DIR EXE [ARGS..]     starts EXE in DIR in the background and
+#                                      returns once it has written to its log,
+#                                      shown a window or ended; sets APP_PID.
+#                                      Both start EXE again, up to
+#                                      $WINE_START_ATTEMPTS times in all, where
+#                                      Wine could not start it at all
 #   start_game NAME                    stages NAME with the assets, starts
 #                                      $PROGRAM there and leaves the splash
 #                                      with Enter; sets run and wid
@@ -44,10 +58,13 @@
 #   line_of N TEXT                     line N of TEXT (negative: from the end)
 #   time_left                          seconds left of the test's own limit
 #   fail MSG / expect_eq WHAT GOT WANT
+#   harness_note MSG                   a line on stderr of what the harness did,
+#                                      also kept in $WORK/notes
 #   skip MSG                           ends the test as skipped (exit 77), saying why
 #
 # $PROGRAM, $PROGRAM_TITLE and $BACKEND_NAME name the program under test;
 # $SLOW is 1 when it runs under emulation, where everything takes far longer.
+# $PYTHON is the Python 3 to run helpers with.
 
 set -euo pipefail
 
@@ -71,6 +88,25 @@ export MESA_SHADER_CACHE_DISABLE=true
 export WINEDLLOVERRIDES="mscoree,mshtml="
 WINE_CACHE="${QUORVEX_WINE_CACHE:-/var/cache/quorvex-wine}"
 WINE_TEMPLATE=""
+# Debian's Wine has no preloader to keep its fixed pages free, and the kernel
+# starts the brk heap anywhere in the gigabyte above the loader (0x7d000000):
+# about one process in 5000 finds its first heap pages on the shared user data
+# page (0x7ffe0000), prints WINE_START_FAILURE's first message and never
+# starts. Without address-space randomisation the heap starts just above the
+# loader, 48 MB below that page, so Wine processes are started so where the
+# kernel lets a process turn it off (a container's seccomp filter may not).
+WINE_LAUNCH=()
+setarch x86_64 -R true 2>/dev/null && WINE_LAUNCH=(setarch x86_64 -R)
+# Wine's words for a process of its own that did not start, and for what a
+# first process of the session then leaves undone.
+WINE_START_FAILURE='failed to map the shared user data|failed to start wineboot|Failed to open service manager'
+WINE_START_ATTEMPTS=3
+WINE_FAILURE=""
+# Debian's own Python, which scripts/setup installs: a version manager's shim
+# found first on PATH (pyenv's, here) runs several shells before Python, and
+# on the loaded machine that took 8 s a call against under one.
+PYTHON=/usr/bin/python3
+[ -x "$PYTHON" ] || PYTHON=python3
 TEST_NAME=$(basename "$0" .sh)
 SLOW=0
 # A 32-bit ELF loader runs here only under emulation.
@@ -80,8 +116,12 @@ XVFB_PID=""
 APP_PID=""
 APP_RC=""
 APP_DIR=""
+APP_STARTED=0
 
-harness_note() { echo "[$TEST_NAME] $*" >&2; }
+harness_note() {
+    echo "[$TEST_NAME] $*" >&2
+    [ -z "$WORK" ] || echo "[$TEST_NAME] $*" >>"$WORK/notes"
+}
 
 # The limit ctest gives the test, from the script's "# ctest-timeout:" line (else
 # ctest's 300 s). A loaded machine may take many times longer than usual to
@@ -103,8 +143,8 @@ attach_logs() {
     while IFS= read -r f; do
         echo "---- $f" >&2
         tr -d '\r' <"$f" | tail -n 60 >&2
-    done < <(find "$WORK" -path "$WORK/prefix" -prune -o -type f \
-        \( -name 'Quorvex-Startup.log' -o -name 'program.out' \) -print 2>/dev/null | sort)
+    done < <(find "$WORK" -path "$WORK/prefix" -prune -o -type f \( -name 'Quorvex-Startup.log' \
+        -o -name 'program.out' -o -name 'session.out' \) -print 2>/dev/null | sort)
 }
 
 fail() {
@@ -125,6 +165,16 @@ expect_eq() { # what, got, want
 
 line_of() { # n (1-based; negative counts from the end), text
     if [ "$1" -lt 0 ]; then tail -n "$((-$1))" <<<"$2" | head -n 1; else sed -n "${1}p" <<<"$2"; fi
+}
+
+file_size() { # file; 0 when there is none
+    stat -c %s "$1" 2>/dev/null || echo 0
+}
+
+# Sets WINE_FAILURE to Wine's message of a failed start, if FILE has one after
+# its first SIZE bytes.
+wine_failed_since() { # file, size
+    WINE_FAILURE=$(tail -c +"$(($2 + 1))" "$1" 2>/dev/null | grep -m 1 -E "$WINE_START_FAILURE") || return 1
 }
 
 wine_cleanup() {
@@ -183,9 +233,9 @@ make_template() {
             rm -rf "$WINE_TEMPLATE"
             # With 32-bit Wine installed, wineboot also fills syswow64 under
             # emulation, which takes minutes.
-            WINEPREFIX="$WINE_TEMPLATE" DISPLAY="" timeout 900 /usr/lib/wine/wine64 wineboot -i \
+            WINEPREFIX="$WINE_TEMPLATE" DISPLAY="" timeout 900 "${WINE_LAUNCH[@]}" "$WINE64" wineboot -i \
                 >"$WORK/wineboot.out" 2>&1 || true
-            WINEPREFIX="$WINE_TEMPLATE" timeout 60 "$WINESERVER" -w
+            WINEPREFIX="$WINE_TEMPLATE" timeout 60 "$WINESERVER" -w >>"$WORK/wineboot.out" 2>&1
             [ -f "$WINE_TEMPLATE/system.reg" ] ||
                 { cat "$WORK/wineboot.out" >&2; exit 1; }
             touch "$WINE_TEMPLATE/.quorvex-ready"
@@ -221,22 +271,60 @@ prepare_prefix() {
 # here rundll32's, has the desktop set up the displays before any program under
 # test starts. Without this every run booted Wine anew beside the program, and
 # under load a program once found no display ("No displays available").
+#
+# The session's processes (wineserver, services.exe and the rest) keep the
+# output they were started with until the session ends, so it is a file: had
+# it been a pipe, of `$(...)` say, the shell would have waited for its end
+# until then. When the session's first process fails to start, the next Wine
+# command starts wineboot and the services, so such a boot is ended and made
+# anew, as is one whose first process left no services running.
 start_wine_session() { # [launcher...]
-    "$@" "$WINESERVER" -p"$TEST_LIMIT" || fail "the Wine server did not start"
-    local deadline=$((SECONDS + 120)) out
+    local attempt
+    for ((attempt = 1; ; attempt++)); do
+        boot_wine_session "$@" && return 0
+        stop_wine_session
+        [ "$attempt" -lt "$WINE_START_ATTEMPTS" ] ||
+            fail "Wine start failed (session) $attempt times: $WINE_FAILURE"
+        harness_note "Wine start failed (session, attempt $attempt of $WINE_START_ATTEMPTS): $WINE_FAILURE; booting the session again"
+    done
+}
+
+# One boot: returns 1, with Wine's message in WINE_FAILURE, when Wine failed it.
+boot_wine_session() { # [launcher...]
+    local out="$WORK/session.out" deadline=$((SECONDS + 120)) from
+    "$@" "$WINESERVER" -p"$TEST_LIMIT" >>"$out" 2>&1 || fail "the Wine server did not start"
     while :; do
-        "$@" "$WINE64" rundll32.exe >>"$WORK/program.out" 2>&1 || true
-        out=$("$@" "$WINE64" reg query 'HKLM\HARDWARE\DEVICEMAP\VIDEO' 2>&1) || true
-        [[ "$out" == *'\Device\Video0'* ]] && return 0
+        from=$(file_size "$out")
+        "$@" "${WINE_LAUNCH[@]}" "$WINE64" rundll32.exe >>"$out" 2>&1 || true
+        wine_failed_since "$out" "$from" && return 1
+        if [ -z "$(session_pids services.exe)" ]; then
+            WINE_FAILURE="no services.exe runs after the session's first start"
+            return 1
+        fi
+        from=$(file_size "$out")
+        "$@" "${WINE_LAUNCH[@]}" "$WINE64" reg query 'HKLM\HARDWARE\DEVICEMAP\VIDEO' >>"$out" 2>&1 || true
+        wine_failed_since "$out" "$from" && return 1
+        tail -c +"$((from + 1))" "$out" | grep -qF '\Device\Video0' && return 0
         [ "$SECONDS" -lt "$deadline" ] ||
-            fail "Wine set up no display within 120 s; the display registry said: $out"
+            fail "Wine set up no display within 120 s; the display registry said: $(tail -c +"$((from + 1))" "$out")"
         sleep 1
     done
 }
 
 stop_wine_session() {
-    "$WINESERVER" -k 2>/dev/null || true
-    timeout 20 "$WINESERVER" -w || true
+    "$WINESERVER" -k >/dev/null 2>&1 || true
+    timeout 20 "$WINESERVER" -w >/dev/null 2>&1 || true
+}
+
+# Every process of the session carries the prefix's WINEPREFIX, which no other
+# Wine work on the machine has; Wine shows a Windows program's path as its
+# command line (C:\windows\system32\services.exe).
+session_pids() { # [text]
+    local pid
+    for pid in $(grep -lsxzF "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ | sed 's|^/proc/\([0-9]*\)/environ$|\1|'); do
+        [ -z "${1:-}" ] || tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | grep -qF -- "$1" || continue
+        printf '%s\n' "$pid"
+    done
 }
 
 # Where this machine cannot run 32-bit x86 programs, a test of an i686
@@ -244,10 +332,10 @@ stop_wine_session() {
 check_loader() {
     [ -x "$WINE" ] || fail "$WINE is missing (run scripts/setup)"
     [ "$SLOW" = 1 ] || return 0
-    local out why
-    out=$(timeout 300 "$WINE" --version 2>&1) && return 0
+    local why
+    timeout 300 "$WINE" --version >"$WORK/loader.out" 2>&1 && return 0
     why=$(cat "$WINE_CACHE/no-i386-emulation" 2>/dev/null) ||
-        why="no binfmt_misc entry runs 32-bit x86 programs (scripts/setup makes one where it can); it said: $out"
+        why="no binfmt_misc entry runs 32-bit x86 programs (scripts/setup makes one where it can); it said: $(cat "$WORK/loader.out")"
     skip "this machine cannot run the 32-bit Wine loader $WINE: $why"
 }
 
@@ -256,10 +344,10 @@ wine_setup() {
     QUORVEX_WIN_BUILD=${QUORVEX_WIN_BUILD:-$QUORVEX_REPO_ROOT/build/win-x86_64}
     [ -f "$QUORVEX_WIN_BUILD/$PROGRAM" ] ||
         fail "$QUORVEX_WIN_BUILD/$PROGRAM is missing (run scripts/build)"
-    check_loader
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-wine-$TEST_NAME.XXXXXX")
     trap wine_cleanup EXIT
     trap 'exit 130' INT TERM
+    check_loader
     start_display
     prepare_prefix
     start_wine_session
@@ -283,38 +371,66 @@ stage_run_dir() { # name [assets]
     printf '%s\n' "$dir"
 }
 
-run_program() { # dir, exe, seconds, args...
-    local dir=$1 exe=$2 secs=$3 start=$SECONDS
+# A program that Wine could not start at all has Wine's message in the start's
+# output and nothing added to its log, which it writes first thing; it is
+# started again. One that wrote its log has started, and how it failed is the
+# test's to judge. A program that keeps no log (a test tool) shows that it runs
+# by its window.
+launch_program() { # time limit ("" for none), dir, exe, args...
+    local limit=$1 dir=$2 exe=$3 attempt out_size log_size end
     shift 3
+    local cmd=("${WINE_LAUNCH[@]}" "$WINE" "$dir/$exe" "$@")
+    [ -z "$limit" ] || cmd=(timeout -k 5 "$limit" "${cmd[@]}")
     APP_DIR=$dir
-    set +e
-    (cd "$dir" && timeout -k 5 "$secs" "$WINE" "$dir/$exe" "$@") >>"$WORK/program.out" 2>&1
-    APP_RC=$?
-    set -e
+    APP_RC=""
+    for ((attempt = 1; ; attempt++)); do
+        out_size=$(file_size "$WORK/program.out")
+        log_size=$(file_size "$dir/Quorvex-Startup.log")
+        APP_STARTED=$SECONDS
+        (cd "$dir" && exec "${cmd[@]}") >>"$WORK/program.out" 2>&1 &
+        APP_PID=$!
+        end=$((SECONDS + $(time_left)))
+        while kill -0 "$APP_PID" 2>/dev/null; do
+            [ "$(file_size "$dir/Quorvex-Startup.log")" -gt "$log_size" ] && return 0
+            [ -n "$(xdotool search --pid "$APP_PID" 2>/dev/null)" ] && return 0
+            [ "$SECONDS" -lt "$end" ] ||
+                fail "$exe neither wrote its log nor showed a window in the $((SECONDS - APP_STARTED)) s left of the test's limit"
+            sleep 0.1
+        done
+        [ "$(file_size "$dir/Quorvex-Startup.log")" -eq "$log_size" ] &&
+            wine_failed_since "$WORK/program.out" "$out_size" || return 0
+        wait "$APP_PID" 2>/dev/null || true
+        APP_PID=""
+        [ "$attempt" -lt "$WINE_START_ATTEMPTS" ] || fail "Wine start failed ($exe) $attempt times: $WINE_FAILURE"
+        harness_note "Wine start failed ($exe, attempt $attempt of $WINE_START_ATTEMPTS): $WINE_FAILURE; starting it again"
+    done
+}
+
+run_program() { # dir, exe, seconds, args...
+    local dir=$1 exe=$2 secs=$3
+    shift 3
+    launch_program "$secs" "$dir" "$exe" "$@"
+    # timeout has ended it 5 s after its limit.
+    wait_program $((secs + 10))
     # timeout ends with 124, or with 137 where it had to kill; a SIGKILL before
     # the limit came from elsewhere, such as a wineserver that gave up waiting
     # for the loader to exit.
     [ "$APP_RC" -ne 124 ] || fail "$exe did not end within $secs s"
     if [ "$APP_RC" -eq 137 ]; then
-        [ $((SECONDS - start)) -lt "$secs" ] || fail "$exe did not end within $secs s"
-        fail "$exe was killed (SIGKILL) after $((SECONDS - start)) s, within its $secs s"
+        [ $((SECONDS - APP_STARTED)) -lt "$secs" ] || fail "$exe did not end within $secs s"
+        fail "$exe was killed (SIGKILL) after $((SECONDS - APP_STARTED)) s, within its $secs s"
     fi
 }
 
 start_program() { # dir, exe, args...
-    local dir=$1 exe=$2
-    shift 2
-    APP_DIR=$dir
-    APP_RC=""
-    (cd "$dir" && exec "$WINE" "$dir/$exe" "$@") >>"$WORK/program.out" 2>&1 &
-    APP_PID=$!
+    launch_program "" "$@"
 }
 
 start_game() { # name
     run=$(stage_run_dir "$1" assets)
     start_program "$run" "$PROGRAM"
     wid=$(wait_window "$PROGRAM_TITLE" 60)
-    wait_log_line "$run" "Initial frame rendered successfully" 30
+    wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
     press "$wid" Return
     wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
 }
@@ -705,7 +821,7 @@ press() { # wid, key...
 #   text_of DIR ID                     the message ID of DIR/data/csv/TEXT.CSV
 
 save_value() { # file, key
-    python3 - "$1" "$2" <<'PY' || fail "cannot read \"$2\" from the save document $1"
+    "$PYTHON" - "$1" "$2" <<'PY' || fail "cannot read \"$2\" from the save document $1"
 import json, sys
 doc = json.load(open(sys.argv[1], encoding="latin-1"))
 print(json.dumps(doc.get("state", doc)[sys.argv[2]]))
@@ -713,7 +829,7 @@ PY
 }
 
 save_lines() { # file
-    python3 - "$1" <<'PY' || fail "cannot read the transcript of the save document $1"
+    "$PYTHON" - "$1" <<'PY' || fail "cannot read the transcript of the save document $1"
 import json, sys
 doc = json.load(open(sys.argv[1], encoding="latin-1"))
 for line in doc.get("state", doc)["rawLines"]:
@@ -722,7 +838,7 @@ PY
 }
 
 text_of() { # dir, id
-    python3 - "$1/data/csv/TEXT.CSV" "$2" <<'PY' || fail "no TEXT $2 in $1/data/csv/TEXT.CSV"
+    "$PYTHON" - "$1/data/csv/TEXT.CSV" "$2" <<'PY' || fail "no TEXT $2 in $1/data/csv/TEXT.CSV"
 import csv, sys
 for row in csv.reader(open(sys.argv[1], encoding="latin-1"), skipinitialspace=True):
     if len(row) >= 2 and row[0].strip() == sys.argv[2]:

@@ -27,7 +27,7 @@ run=$(stage_run_dir play assets)
 saves="$run/save"
 start_program "$run" "$PROGRAM"
 wid=$(wait_window "$PROGRAM_TITLE" 60)
-wait_log_line "$run" "Initial frame rendered successfully" 30
+wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
 
 # The save folder as the program names it in its log lines.
 save_dir=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')

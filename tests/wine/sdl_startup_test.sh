@@ -67,9 +67,8 @@ expect_window_gone() { # case
         xdotool getwindowname "$w" 2>/dev/null; done)
     [ -z "$visible" ] || fail "$1: windows still shown after the run: $visible"
     local pid
-    for pid in $(pgrep -f winedbg || true); do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
-            fail "$1: winedbg is running: $(tr '\0' ' ' <"/proc/$pid/cmdline")"
+    for pid in $(session_pids winedbg); do
+        fail "$1: winedbg is running: $(tr '\0' ' ' <"/proc/$pid/cmdline")"
     done
     return 0
 }

@@ -19,7 +19,7 @@ slot_field_y=285
 run=$(stage_run_dir slot_field assets)
 start_program "$run" quorvex-software.exe
 wid=$(wait_window "Quorvex / Software" 60)
-wait_log_line "$run" "Initial frame rendered successfully" 30
+wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
 save_dir=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')
 press "$wid" Return
 wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"

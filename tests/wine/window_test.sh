@@ -14,7 +14,7 @@ compose_splash
 run=$(stage_run_dir shipped assets)
 start_program "$run" "$PROGRAM"
 wid=$(wait_window "$PROGRAM_TITLE" 60)
-wait_log_line "$run" "Initial frame rendered successfully" 30
+wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
 expect_eq "window size" "$(window_size "$wid")" "960x768"
 expect_first_frame_log "$run"
 matched=$(expect_splash "$wid")
