@@ -259,6 +259,9 @@ wine_setup() {
     check_loader
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-wine-$TEST_NAME.XXXXXX")
     trap wine_cleanup EXIT
+    # The Wine server keeps its socket and lock in $TMPDIR/wine-*/server-*,
+    # which stay after it ends; inside $WORK they go with the teardown.
+    export TMPDIR=$WORK
     trap 'exit 130' INT TERM
     start_display
     prepare_prefix
