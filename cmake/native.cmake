@@ -21,18 +21,29 @@ target_link_libraries(compose_splash_frame
                       PRIVATE "$<LINK_GROUP:RESCAN,quorvex_software_backend,quorvex_shared>"
                               Threads::Threads)
 
+# The native test programs share a main that keeps each process's temporary
+# files in one private folder and removes it at the end. Under ctest that
+# folder is made below TEST_TMP, which the fixture test empties at the start of
+# every run, so a crashed or killed test leaves nothing in the system's
+# temporary folder, and its files stay only until the next run.
+set(TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
+set(TEST_TMP ${CMAKE_BINARY_DIR}/test-tmp)
+add_test(NAME test-tmp.reset COMMAND sh -c "rm -rf \"$0\" && mkdir \"$0\"" ${TEST_TMP})
+set_tests_properties(test-tmp.reset PROPERTIES FIXTURES_SETUP test-tmp)
+set(TEST_TMP_PROPERTIES FIXTURES_REQUIRED test-tmp ENVIRONMENT TMPDIR=${TEST_TMP})
+
 file(GLOB_RECURSE UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 if(UNIT_TEST_SOURCES)
-  add_executable(unit_tests ${UNIT_TEST_SOURCES})
+  add_executable(unit_tests ${TEST_MAIN} ${UNIT_TEST_SOURCES})
   target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(unit_tests PRIVATE "$<LINK_GROUP:RESCAN,quorvex_software_backend,quorvex_shared>" GTest::gtest_main
+  target_link_libraries(unit_tests PRIVATE "$<LINK_GROUP:RESCAN,quorvex_software_backend,quorvex_shared>" GTest::gtest
                                            Threads::Threads)
   target_compile_definitions(unit_tests PRIVATE QUORVEX_NATIVE_EXE="$<TARGET_FILE:quorvex-native>")
   add_dependencies(unit_tests quorvex-native)
   # Parameter values stay out of the test names: they are raw bytes for record parameters.
   gtest_discover_tests(unit_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
                        NO_PRETTY_VALUES
-                       PROPERTIES LABELS unit)
+                       PROPERTIES LABELS unit ${TEST_TMP_PROPERTIES})
 endif()
 
 # Benchmarks: bench/<name>_bench.cpp, one program each; not part of ctest.
@@ -66,7 +77,8 @@ if(QUORVEX_FUZZ_BUILD)
              COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/run_fuzzer.sh ${QUORVEX_FUZZ_BUILD}/${name}
                      ${CMAKE_SOURCE_DIR} ${QUORVEX_FUZZ_SECONDS})
     math(EXPR fuzz_timeout "${QUORVEX_FUZZ_SECONDS} + 120")
-    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT ${fuzz_timeout})
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT ${fuzz_timeout}
+                         ${TEST_TMP_PROPERTIES})
   endforeach()
 endif()
 
@@ -171,11 +183,11 @@ if(TARGET quorvex_sdl_layer)
     set(search_dir ${dir}/search-path)
     # The folder must exist before the first load: the loader skips missing ones for good.
     file(MAKE_DIRECTORY ${search_dir})
-    add_executable(${name} ${CMAKE_SOURCE_DIR}/tests/sdl/fake_sdl_support.cpp ${ARGN})
+    add_executable(${name} ${TEST_MAIN} ${CMAKE_SOURCE_DIR}/tests/sdl/fake_sdl_support.cpp ${ARGN})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/sdl)
     target_link_libraries(${name} PRIVATE
                           "$<LINK_GROUP:RESCAN,${backend_lib},quorvex_sdl_layer,quorvex_shared>"
-                          GTest::gtest_main Threads::Threads)
+                          GTest::gtest Threads::Threads)
     target_compile_definitions(${name} PRIVATE QUORVEX_TEST_BACKEND="${backend_name}"
                                FAKE_SDL_DIR="${FAKE_SDL_DIR}" FAKE_SDL_SEARCH_DIR="${search_dir}")
     # The fake libraries find fakeSdl and fakeSdlRecord in the program itself.
@@ -184,7 +196,8 @@ if(TARGET quorvex_sdl_layer)
       add_dependencies(${name} fake_sdl_${variant})
     endforeach()
     add_test(NAME sdl.${name} COMMAND ${name})
-    set_tests_properties(sdl.${name} PROPERTIES LABELS unit ENVIRONMENT "LD_LIBRARY_PATH=${search_dir}")
+    set_tests_properties(sdl.${name} PROPERTIES LABELS unit FIXTURES_REQUIRED test-tmp
+                         ENVIRONMENT "LD_LIBRARY_PATH=${search_dir};TMPDIR=${TEST_TMP}")
   endfunction()
 
   file(GLOB SDL_LAYER_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/sdl/*_test.cpp)

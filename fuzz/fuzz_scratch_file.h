@@ -1,4 +1,7 @@
-// One temporary file per fuzzer process, for targets that read from a path.
+// One temporary file per fuzzer process, for targets that read from a path. It
+// goes in $TMPDIR, which run_fuzzer.sh points at its scratch folder, so a
+// fuzzer ended by a crash or a timeout, whose destructor never runs, leaves
+// none behind.
 #pragma once
 
 #include <cstdlib>
@@ -8,8 +11,10 @@
 struct FuzzScratchFile {
     std::string path;
     FuzzScratchFile() {
-        char name[] = "/tmp/quorvex-fuzz.XXXXXX";
-        int fd = mkstemp(name);
+        const char* folder = std::getenv("TMPDIR");
+        std::string name =
+            std::string(folder && *folder ? folder : "/tmp") + "/quorvex-fuzz.XXXXXX";
+        int fd = mkstemp(name.data());
         if (fd < 0) std::abort();
         close(fd);
         path = name;

@@ -15,7 +15,8 @@
 #                         caches, else one made once under /tmp)
 # ctest also gives QUORVEX_REPO_ROOT. wine_setup makes a private scratch folder
 # ($WORK), a private Xvfb display and a private Wine prefix (a quick copy of the
-# template), and tears all of it down when the script exits. A failing check
+# template), and tears all of it down when the script exits; the folder of a
+# test killed before that goes at the next test's wine_setup. A failing check
 # ends the script with the start-up log and the program's output attached.
 #
 # Every Wine command writes to a file ($WORK/session.out, program.out), never
@@ -189,7 +190,8 @@ wine_cleanup() {
         wait "$XVFB_PID" 2>/dev/null
     fi
     if [ -n "$WORK" ] && [ -z "${QUORVEX_KEEP_WORK:-}" ]; then rm -rf "$WORK"; fi
-    [ -n "${QUORVEX_KEEP_WORK:-}" ] && harness_note "scratch folder kept: $WORK"
+    # Without its owner a kept folder is never swept by a later test.
+    [ -n "${QUORVEX_KEEP_WORK:-}" ] && rm -f "$WORK/owner" && harness_note "scratch folder kept: $WORK"
     exit $rc
 }
 
@@ -339,13 +341,37 @@ check_loader() {
     skip "this machine cannot run the 32-bit Wine loader $WINE: $why"
 }
 
+# ctest kills a test at its time limit, and then the teardown never runs. So
+# each scratch folder names the test's shell (its process id and start time),
+# and every test first removes the folders whose shell is gone.
+process_tag() { # pid: the pid and its start time, which a reused pid does not share
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    echo "$1 $(cut -d' ' -f20 <<<"$stat")"
+}
+
+sweep_dead_scratch() {
+    local dir owner
+    for dir in "${TMPDIR:-/tmp}"/quorvex-wine-*.*; do
+        owner=$(cat "$dir/owner" 2>/dev/null) || continue
+        [ "$(process_tag "${owner%% *}")" == "$owner" ] || rm -rf "$dir" 2>/dev/null
+    done
+    return 0
+}
+
 wine_setup() {
     : "${QUORVEX_REPO_ROOT:?set QUORVEX_REPO_ROOT to the repository root}"
     QUORVEX_WIN_BUILD=${QUORVEX_WIN_BUILD:-$QUORVEX_REPO_ROOT/build/win-x86_64}
     [ -f "$QUORVEX_WIN_BUILD/$PROGRAM" ] ||
         fail "$QUORVEX_WIN_BUILD/$PROGRAM is missing (run scripts/build)"
+    sweep_dead_scratch
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-wine-$TEST_NAME.XXXXXX")
     trap wine_cleanup EXIT
+    process_tag $$ >"$WORK/owner.new" && mv "$WORK/owner.new" "$WORK/owner"
+    # The Wine server keeps its socket and lock in $TMPDIR/wine-*/server-*,
+    # which stay after it ends; inside $WORK they go with the teardown.
+    export TMPDIR=$WORK
     trap 'exit 130' INT TERM
     check_loader
     start_display

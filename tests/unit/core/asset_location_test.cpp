@@ -28,12 +28,18 @@ TEST(AssetLocation, WorkingDirectoryWithAssetsIsTheRootDot) {
 }
 
 TEST(AssetLocation, WithoutAssetsInCwdTheSearchGoesUpFromTheExecutable) {
-    // The test binary lives in the build folder, two levels below the shipped asset tree.
+    // The test binary lives in a build folder somewhere below the source tree,
+    // whose assets the search must reach through the executable's parents.
+    std::string expected = platformExecutableDirectory();
+    ASSERT_FALSE(expected.empty());
+    while (!std::filesystem::equivalent(expected, QUORVEX_SOURCE_DIR)) {
+        ASSERT_NE(std::filesystem::canonical(expected), "/")
+            << "the build folder is not below the source tree " << QUORVEX_SOURCE_DIR;
+        expected += "/..";
+    }
     TempDirectory dir;
     ScopedWorkingDirectory cwd(dir.path);
-    const std::string root = locateAssetRoot();
-    EXPECT_EQ(root, platformExecutableDirectory() + "/../..");
-    EXPECT_TRUE(hasPackagedAssets(root));
+    EXPECT_EQ(locateAssetRoot(), expected);
 }
 
 TEST(CsvDirectory, ArgumentIsTriedAsGivenThenUnderTheExecutable) {

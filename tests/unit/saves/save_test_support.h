@@ -86,8 +86,8 @@ class SaveFolderTest : public ::testing::Test {
     std::string logPath;
 
     void SetUp() override {
-        char pattern[] = "/tmp/quorvex-saves-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::string pattern = testing::TempDir() + "quorvex-saves-XXXXXX";
+        const char* made = mkdtemp(pattern.data());
         ASSERT_NE(made, nullptr);
         root = made;
         folder = root + "/save";
