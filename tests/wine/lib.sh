@@ -84,8 +84,11 @@ export WINEDEBUG=fixme-all
 # the half second the server waits before it kills the loader, and the run then
 # ended with SIGKILL (137) in place of the program's exit code.
 export MESA_SHADER_CACHE_DISABLE=true
-# Keep Wine from offering to install Mono and Gecko, which the programs never use.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Keep Wine from offering to install Mono and Gecko, which the programs never
+# use, and leave out the bus of game controllers, winebus.sys, which they never
+# use either: its winedevice.exe took a tenth of a core in every idle session,
+# and a parallel run keeps eight sessions and more up.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winebus.sys=d"
 WINE_CACHE="${QUORVEX_WINE_CACHE:-/var/cache/quorvex-wine}"
 WINE_TEMPLATE=""
 # Debian's Wine has no preloader to keep its fixed pages free, and the kernel
