@@ -85,8 +85,11 @@ export WINEDEBUG=fixme-all
 # the half second the server waits before it kills the loader, and the run then
 # ended with SIGKILL (137) in place of the program's exit code.
 export MESA_SHADER_CACHE_DISABLE=true
-# Keep Wine from offering to install Mono and Gecko, which the programs never use.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Keep Wine from offering to install Mono and Gecko, which the programs never
+# use, and leave out the bus of game controllers, winebus.sys, which they never
+# use either: its winedevice.exe took a tenth of a core in every idle session,
+# and a parallel run keeps eight sessions and more up.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winebus.sys=d"
 WINE_CACHE="${QUORVEX_WINE_CACHE:-/var/cache/quorvex-wine}"
 WINE_TEMPLATE=""
 # Debian's Wine has no preloader to keep its fixed pages free, and the kernel
@@ -403,7 +406,7 @@ stage_run_dir() { # name [assets]
 # test's to judge. A program that keeps no log (a test tool) shows that it runs
 # by its window.
 launch_program() { # time limit ("" for none), dir, exe, args...
-    local limit=$1 dir=$2 exe=$3 attempt out_size log_size end
+    local limit=$1 dir=$2 exe=$3 attempt out_size log_size end polls
     shift 3
     local cmd=("${WINE_LAUNCH[@]}" "$WINE" "$dir/$exe" "$@")
     [ -z "$limit" ] || cmd=(timeout -k 5 "$limit" "${cmd[@]}")
@@ -415,10 +418,13 @@ launch_program() { # time limit ("" for none), dir, exe, args...
         APP_STARTED=$SECONDS
         (cd "$dir" && exec "${cmd[@]}") >>"$WORK/program.out" 2>&1 &
         APP_PID=$!
-        end=$((SECONDS + $(time_left)))
+        end=$((SECONDS + $(time_left))) polls=0
         while kill -0 "$APP_PID" 2>/dev/null; do
             [ "$(file_size "$dir/Quorvex-Startup.log")" -gt "$log_size" ] && return 0
-            [ -n "$(xdotool search --pid "$APP_PID" 2>/dev/null)" ] && return 0
+            # The windows are looked at less often: only a tool needs them.
+            if ((++polls % 10 == 0)) && [ -n "$(xdotool search --pid "$APP_PID" 2>/dev/null)" ]; then
+                return 0
+            fi
             [ "$SECONDS" -lt "$end" ] ||
                 fail "$exe neither wrote its log nor showed a window in the $((SECONDS - APP_STARTED)) s left of the test's limit"
             sleep 0.1
