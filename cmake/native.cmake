@@ -28,7 +28,7 @@ target_link_libraries(compose_splash_frame
 # temporary folder, and its files stay only until the next run.
 set(TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
 set(TEST_TMP ${CMAKE_BINARY_DIR}/test-tmp)
-add_test(NAME test-tmp.reset COMMAND sh -c "rm -rf \"$0\" && mkdir \"$0\"" ${TEST_TMP})
+add_test(NAME test-tmp.reset COMMAND sh ${CMAKE_SOURCE_DIR}/tests/reset_test_tmp.sh ${TEST_TMP})
 set_tests_properties(test-tmp.reset PROPERTIES FIXTURES_SETUP test-tmp)
 set(TEST_TMP_PROPERTIES FIXTURES_REQUIRED test-tmp ENVIRONMENT TMPDIR=${TEST_TMP})
 
