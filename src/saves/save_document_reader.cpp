@@ -44,7 +44,9 @@ size_t skipString(const std::string& document, size_t open) {
 
 // Index of the key pattern where it opens a string outside every other string
 // and the next colon after it comes before any further quote: the key stands
-// as a member name, not as a string value that merely reads the same.
+// as a member name, not as a string value that merely reads the same. The look
+// for the colon stops at the next quote, where the scan goes on anyway, so each
+// byte is read a fixed number of times however often the key's name appears.
 size_t findMemberName(const std::string& document, const std::string& pattern) {
     size_t i = 0;
     while (i < document.size()) {
@@ -53,10 +55,8 @@ size_t findMemberName(const std::string& document, const std::string& pattern) {
             continue;
         }
         if (document.compare(i, pattern.size(), pattern) == 0) {
-            const size_t after = i + pattern.size();
-            const size_t colon = document.find(':', after);
-            const size_t quote = document.find('"', after);
-            if (colon != std::string::npos && colon < quote) return i;
+            const size_t next = document.find_first_of(":\"", i + pattern.size());
+            if (next != std::string::npos && document[next] == ':') return i;
         }
         i = skipString(document, i);
     }

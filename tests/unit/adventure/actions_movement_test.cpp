@@ -180,7 +180,6 @@ const RuleCase movementCases[] = {
      [] {
          liveGame.itemRoom[27] = ItemCarried;
          setVariable("GAMETALLY", 6);
-         sayText(300);
      },
      actJump,
      29,
@@ -204,6 +203,19 @@ TEST(MovementRules, DeathKeepsTheLinesBeforeIt) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "T300");
     EXPECT_EQ(lines[1], "T117");
+}
+
+// The win's tally stands alone: the lines of earlier commands go with the
+// escape's own.
+TEST(MovementRules, EscapeClearsTheLinesBeforeTheTally) {
+    build();
+    liveGame.itemRoom[27] = ItemCarried;
+    setVariable("GAMETALLY", 6);
+    setVariable("CHARJUMP", 29);
+    sayText(300);
+    actJump();
+    EXPECT_EQ(transcript(),
+              (std::vector<std::string>{"T716T72", "T73120T74", "T52", "T54", "T61"}));
 }
 
 TEST(MovementRules, SnakeWarningIsNeverForgotten) {

@@ -180,6 +180,33 @@ TEST(FindJsonKeyValue, FindsKeysAsMemberNamesNotInsideStrings) {
     }
 }
 
+// A damaged or hand-edited document that holds the key's name many times with
+// no colon after it: the search still gives what it gives for a short one.
+TEST(FindJsonKeyValue, KeyNameRepeatedWithoutItsColon) {
+    std::string repeated;
+    for (int i = 0; i < 100000; ++i)
+        repeated += "\"flag\" ";
+    struct Case {
+        std::string document;
+        std::string valueStart; // "" when the key is not found
+    };
+    const Case cases[] = {
+        {"{\"version\":1," + repeated + "}}", ""},
+        {"{\"version\":1," + repeated + "\"flag\":[7]}}", "[7]}}"},
+        {"{" + repeated + "\"note\": 5}}", "5}}"},
+        {"{\"rawLines\":[" + repeated + "\"x\"],\"flag\":3}", "3}"},
+    };
+    for (const Case& c : cases) {
+        const size_t position = findJsonKeyValue(c.document, "flag");
+        if (c.valueStart.empty()) {
+            EXPECT_EQ(position, 0u) << c.document.substr(c.document.size() - 20);
+        } else {
+            ASSERT_GT(position, 0u) << c.valueStart;
+            EXPECT_EQ(c.document.substr(position - 1), c.valueStart);
+        }
+    }
+}
+
 class ReadWholeFile : public SaveFolderTest {};
 
 TEST_F(ReadWholeFile, ReadsFilesOfTwoBytesTo8MiB) {

@@ -451,6 +451,26 @@ TEST_F(SaveAndLoad, DocumentsInTheLooserFormsStillLoad) {
     EXPECT_EQ(liveGame.rawLines[1], "b/");
 }
 
+// A document damaged or edited so that the table's name stands many times
+// without its colon: the load still finds the table where it is, and where it
+// is not, ends with its status line and keeps the running game.
+TEST_F(SaveAndLoad, DocumentsWithTheKeyNameRepeatedLoadOrFailAsBefore) {
+    std::string repeated;
+    for (int i = 0; i < 200000; ++i)
+        repeated += "\"flag\" ";
+    writeFile(path("repeated.json"),
+              replaced(zeroDocument(), "\"flag\":[", repeated + "\"flag\":["));
+    writeFile(path("damaged.json"), "{\"version\":1," + repeated + "}}");
+
+    liveGame.flag[3] = 9;
+    loadSlot("damaged");
+    EXPECT_EQ(liveGame.statusLine, "INVALID / INCOMPLETE JSON: damaged");
+    EXPECT_EQ(liveGame.flag[3], 9);
+    loadSlot("repeated");
+    EXPECT_EQ(liveGame.statusLine, "LOADED: repeated.json");
+    EXPECT_EQ(liveGame.flag[3], 0);
+}
+
 using DeleteSlot = SaveFolderTest;
 
 TEST_F(DeleteSlot, ReportsEachOutcomeAndRefreshesTheList) {
