@@ -18,6 +18,62 @@ bool isNumberByte(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
+// Some C libraries take time that grows with the square of a long run of digits
+// to convert it, so a run longer than this is cut to its significant digits
+// first. 800 of them keep every result: a double, or a point halfway between
+// two, never has more than 767.
+constexpr size_t NumberDigitsKept = 800;
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The same number as the longest decimal prefix of the run, in at most about
+// 820 bytes: sign, "0.", the significant digits (a 1 after them when a nonzero
+// digit was cut, so that rounding still sees it) and an exponent, which is
+// clamped where the value is already infinite or zero whatever follows.
+std::string boundedDecimal(const std::string& run) {
+    if (run.size() <= NumberDigitsKept) return run;
+    size_t i = 0;
+    std::string text;
+    if (run[i] == '+' || run[i] == '-') text += run[i++];
+    std::string digits;
+    bool anyDigit = false, cut = false;
+    int64_t scale = 0; // the value is 0.<digits> times ten to this
+    auto take = [&](char c, bool fraction) {
+        anyDigit = true;
+        if (digits.empty() && c == '0') {
+            if (fraction) --scale;
+            return;
+        }
+        if (!fraction) ++scale;
+        if (digits.size() < NumberDigitsKept) {
+            digits += c;
+        } else if (c != '0') {
+            cut = true;
+        }
+    };
+    for (; i < run.size() && isDigit(run[i]); ++i)
+        take(run[i], false);
+    if (i < run.size() && run[i] == '.')
+        for (++i; i < run.size() && isDigit(run[i]); ++i)
+            take(run[i], true);
+    if (!anyDigit) return "0";
+    if (digits.empty()) return text + "0";
+    if (i < run.size() && (run[i] == 'e' || run[i] == 'E')) {
+        size_t j = i + 1;
+        const bool negative = j < run.size() && run[j] == '-';
+        if (j < run.size() && (run[j] == '-' || run[j] == '+')) ++j;
+        int64_t exponent = 0;
+        for (; j < run.size() && isDigit(run[j]); ++j)
+            if (exponent < 1000000000) exponent = exponent * 10 + (run[j] - '0');
+        scale += negative ? -exponent : exponent;
+    }
+    if (scale > 99999) scale = 99999;
+    if (scale < -99999) scale = -99999;
+    return text + "0." + digits + (cut ? "1" : "") + "e" + std::to_string(scale);
+}
+
 // The byte at a 1-based position; the caller keeps it within the document.
 char at(const std::string& document, size_t position) {
     return document[position - 1];
@@ -117,7 +173,7 @@ double parseJsonNumber(const std::string& document, size_t& position) {
     // The run holds only number bytes, so strtod reads its longest decimal prefix
     // and never sees a hexadecimal, infinity or NaN form.
     const std::string run = document.substr(start - 1, position - start);
-    return std::strtod(run.c_str(), nullptr);
+    return std::strtod(boundedDecimal(run).c_str(), nullptr);
 }
 
 std::string parseJsonString(const std::string& document, size_t& position) {

@@ -3,6 +3,8 @@
 #include "saves/save_document_writer.h"
 #include "unit/saves/save_test_support.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 using save_test::SaveFolderTest;
@@ -48,6 +50,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, JsonNumberToInt32,
                                            NumberCase{"1e999", INT32_MIN, 5},
                                            NumberCase{"12-3", 12, 4}, NumberCase{"e5", 0, 2},
                                            NumberCase{"-", 0, 1}, NumberCase{"true", 0, 0}));
+
+// Runs far longer than any number needs, as a damaged file may hold: the value
+// is that of the whole run's decimal prefix, as this machine's strtod reads it.
+TEST(ParseJsonNumber, LongRunsKeepTheirExactValue) {
+    const std::string halfway = "1.00000000000000011102230246251565404236316680908203125";
+    const std::string zeros(1000, '0');
+    const std::string runs[] = {
+        halfway + zeros,       // a tie: rounds to even, 1
+        halfway + zeros + "1", // just past the tie: the next double
+        "0." + std::string(5000, '1'),
+        std::string(1000, '7'),
+        "-0." + std::string(5000, '0'),
+        "0." + std::string(900, '0') + "5e901",
+        "1" + std::string(900, '0') + "e-900",
+        "1e" + zeros + "5",
+        "-1e-" + std::string(1000, '9'),
+        "12." + std::string(1000, '3') + "-4",
+        std::string(1000, '.'),
+        "--" + zeros,
+    };
+    for (const std::string& run : runs) {
+        const std::string document = run + "]";
+        size_t position = 1;
+        const double value = parseJsonNumber(document, position);
+        const double expected = std::strtod(run.c_str(), nullptr);
+        EXPECT_EQ(value, expected) << run.substr(0, 60);
+        EXPECT_EQ(std::signbit(value), std::signbit(expected)) << run.substr(0, 60);
+        EXPECT_EQ(position, 1 + run.size());
+    }
+}
 
 struct ArrayCase {
     std::string name;
