@@ -14,8 +14,12 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 bool isNumberByte(char c) {
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    return isDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
 // Some C libraries take time that grows with the square of a long run of digits
@@ -23,10 +27,6 @@ bool isNumberByte(char c) {
 // first. 800 of them keep every result: a double, or a point halfway between
 // two, never has more than 767.
 constexpr size_t NumberDigitsKept = 800;
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // The same number as the longest decimal prefix of the run, in at most about
 // 820 bytes: sign, "0.", the significant digits (a 1 after them when a nonzero

@@ -215,9 +215,7 @@ TEST(FindJsonKeyValue, FindsKeysAsMemberNamesNotInsideStrings) {
 // A damaged or hand-edited document that holds the key's name many times with
 // no colon after it: the search still gives what it gives for a short one.
 TEST(FindJsonKeyValue, KeyNameRepeatedWithoutItsColon) {
-    std::string repeated;
-    for (int i = 0; i < 100000; ++i)
-        repeated += "\"flag\" ";
+    const std::string repeated = values(100000, "\"flag\" ", "");
     struct Case {
         std::string document;
         std::string valueStart; // "" when the key is not found
