@@ -24,9 +24,14 @@ flood=(xdotool)
 for round in $(seq 1 12); do
     flood+=(keydown --delay 0 "${keys[@]}" keyup --delay 0 "${keys[@]}")
 done
+# The main thread is let go once Wine's window thread has read every key: it
+# answers a ping only after the X events before it, and a second one only after
+# it has come back for more, once the first answer's keys have been handed on.
+ping="\"$PYTHON\" \"$(dirname "$0")/x_ping.py\" $wid"
 focus_window "$wid"
-"$PYTHON" "$(dirname "$0")/hold_thread.py" "$APP_PID" 1.5 "${flood[@]}" ||
-    fail "could not hold the main thread of process $APP_PID during the flood (ptrace)"
+"$PYTHON" "$(dirname "$0")/hold_thread.py" "$APP_PID" bash -c \
+    "${flood[*]} && $ping $(time_left) && $ping $(time_left)" ||
+    fail "could not hold the main thread of process $APP_PID during the flood, or Wine did not take the keys"
 
 warning="WARN: input event queue overflow; discarded frame and recovered"
 wait_log_line "$run" "$warning" "$(time_left)"

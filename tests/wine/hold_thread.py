@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Stops one thread of a running process, runs a command, waits, and lets the
-thread go on: the rest of the process keeps running meanwhile.
+"""Stops one thread of a running process, runs a command, and lets the thread
+go on when the command has ended: the rest of the process keeps running
+meanwhile.
 
-    hold_thread.py TID SECONDS COMMAND [ARGUMENT...]
+    hold_thread.py TID COMMAND [ARGUMENT...]
 
 The Wine tests use it to stall the program's main loop while its window thread
 goes on taking input, as a long stall of the loop would. The thread is seized
@@ -13,7 +14,6 @@ import ctypes
 import os
 import subprocess
 import sys
-import time
 
 PTRACE_DETACH = 17
 PTRACE_SEIZE = 0x4206
@@ -32,10 +32,10 @@ def ptrace(request, tid):
 
 
 def main():
-    if len(sys.argv) < 4:
+    if len(sys.argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
-    tid, seconds, command = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3:]
+    tid, command = int(sys.argv[1]), sys.argv[2:]
     try:
         ptrace(PTRACE_SEIZE, tid)
         ptrace(PTRACE_INTERRUPT, tid)
@@ -45,7 +45,6 @@ def main():
         return 3
     try:
         rc = subprocess.call(command)
-        time.sleep(seconds)
     finally:
         ptrace(PTRACE_DETACH, tid)
     return rc
