@@ -24,8 +24,8 @@ bool isNumberByte(char c) {
 
 // Some C libraries take time that grows with the square of a long run of digits
 // to convert it, so a run longer than this is cut to its significant digits
-// first. 800 of them keep every result: a double, or a point halfway between
-// two, never has more than 767.
+// first. 800 of them keep every result: a double has at most 767 significant
+// digits, and a point halfway between two at most 768, as (2^53 - 1) * 2^-1075.
 constexpr size_t NumberDigitsKept = 800;
 
 // The same number as the longest decimal prefix of the run, in at most about

@@ -83,15 +83,38 @@ bool removeBackup(const std::string& backup) {
     return platformDeleteFile(backup);
 }
 
-// The name the old document is kept under. Once all 999 are taken, the backup
-// written longest ago makes room and its number is used again.
-std::string makeRoomForBackup(const std::string& path) {
-    int number = firstFreeBackupNumber(path);
-    if (number == 0) {
-        number = oldestBackupNumber(path);
-        if (number == 0 || !removeBackup(path + ".bak" + std::to_string(number))) return "";
-    }
+std::string backupName(const std::string& path, int number) {
     return path + ".bak" + std::to_string(number);
+}
+
+// Once all 999 backup numbers are taken, the backup written longest ago gives
+// its number to the next one. It waits under this name until the new document
+// is in place and is put back if the save fails, so a failed save loses no
+// backup and an interrupted one leaves it here, not gone.
+std::string retiredBackupName(const std::string& path) {
+    return path + ".bak.old";
+}
+
+// The number the old document is kept under: 0 when none can be had. Taking
+// the oldest's number moves the oldest aside.
+int takeBackupNumber(const std::string& path, bool& retired) {
+    retired = false;
+    const int number = firstFreeBackupNumber(path);
+    if (number != 0) return number;
+    const int oldest = oldestBackupNumber(path);
+    if (oldest == 0) return 0;
+    // One left here by an interrupted save is older than every numbered backup.
+    removeBackup(retiredBackupName(path));
+    if (!platformRenameFile(backupName(path, oldest), retiredBackupName(path))) return 0;
+    retired = true;
+    return oldest;
+}
+
+// A failed save gives the number back to the backup that made room for it.
+void restoreRetiredBackup(const std::string& path, const std::string& backup) {
+    if (!platformRenameFile(retiredBackupName(path), backup))
+        appendStartupLog("Oldest backup kept=" + retiredBackupName(path) + "; " + backup +
+                         " is taken");
 }
 
 // After a failed replacement the folder goes back to how it was: the document
@@ -148,12 +171,15 @@ void saveSlot(const std::string& name) {
     // The backup is a second name for the old document, which stays in place
     // until one atomic replacement puts the new one there: whenever the process
     // stops, the slot holds a complete document.
-    const std::string backup = makeRoomForBackup(path);
-    if (backup.empty()) {
+    bool retired = false;
+    const int number = takeBackupNumber(path, retired);
+    if (number == 0) {
         liveGame.statusLine = "SAVE FAILED (BACKUPS): " + slot;
         return;
     }
+    const std::string backup = backupName(path, number);
     if (!platformLinkOrCopyFile(path, backup)) {
+        if (retired) restoreRetiredBackup(path, backup);
         liveGame.statusLine = "SAVE FAILED (BACKUP): " + slot;
         return;
     }
@@ -165,10 +191,12 @@ void saveSlot(const std::string& name) {
     if (readOnly) platformSetReadOnly(path, false);
     if (!platformReplaceFile(temporary, path)) {
         undoBackup(slot, path, backup, readOnly);
+        if (retired) restoreRetiredBackup(path, backup);
         liveGame.statusLine = "SAVE FAILED (RENAME): " + slot;
         return;
     }
     if (readOnly) platformSetReadOnly(backup, true);
+    if (retired) removeBackup(retiredBackupName(path));
     reportSaved(slot, path);
 }
 

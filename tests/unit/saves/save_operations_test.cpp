@@ -10,11 +10,15 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 
 using save_test::exists;
 using save_test::readFile;
@@ -43,6 +47,23 @@ struct ImmutableWhileInScope {
         : path(std::move(p)), set(setImmutable(path, true)) {}
     ~ImmutableWhileInScope() {
         if (set) setImmutable(path, false);
+    }
+};
+
+// Writes that would make a file longer than the limit fail, as on a full disk.
+struct FileSizeLimitWhileInScope {
+    rlimit saved;
+    void (*savedHandler)(int);
+    bool set;
+    explicit FileSizeLimitWhileInScope(rlim_t bytes) : savedHandler(signal(SIGXFSZ, SIG_IGN)) {
+        set = getrlimit(RLIMIT_FSIZE, &saved) == 0;
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        set = set && setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimitWhileInScope() {
+        if (set) setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, savedHandler);
     }
 };
 
@@ -182,6 +203,9 @@ TEST_F(SaveAndLoad, With999BackupsTheOldestMakesRoomForTheNext) {
     std::filesystem::last_write_time(path("full.json.bak500"),
                                      std::filesystem::file_time_type::clock::now() -
                                          std::chrono::hours(48));
+    // Where a save cut short left the backup it was dropping: it goes for good.
+    writeFile(path("full.json.bak.old"), "x");
+    ASSERT_TRUE(platformSetReadOnly(path("full.json.bak500"), true));
     std::string documents[3] = {readFile(path("full.json"))};
     for (int i = 1; i <= 2; ++i) {
         liveGame.turns = 5 + i;
@@ -214,6 +238,75 @@ TEST_F(SaveAndLoad, With999BackupsAndTheOldestStuckTheSaveFailsAndTheDocumentSta
     EXPECT_EQ(readFile(path("full.json")), old);
     EXPECT_NE(readFile(path("full.json.tmp")).find("\"turns\":5,"), std::string::npos);
     EXPECT_EQ(backupCount(folder), SaveBackupLimit);
+}
+
+using FolderFiles = std::map<std::string, std::string>;
+
+FolderFiles folderFiles(const std::string& folder) {
+    FolderFiles files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = readFile(entry.path().string());
+    return files;
+}
+
+// The names that came, went or changed, for a short message.
+std::string folderChanges(const FolderFiles& before, const FolderFiles& after) {
+    std::string changes;
+    for (const auto& [name, bytes] : before) {
+        const auto found = after.find(name);
+        if (found == after.end())
+            changes += " gone:" + name;
+        else if (found->second != bytes)
+            changes += " changed:" + name;
+    }
+    for (const auto& file : after)
+        if (before.find(file.first) == before.end()) changes += " new:" + file.first;
+    return changes;
+}
+
+struct FailedFullSave {
+    std::string slot;
+    bool diskFull; // else the copy is made and the document cannot be replaced
+    std::string status;
+};
+
+// The document cannot be linked, as on FAT and exFAT drives, so its backup is a
+// copy. Whether the copy fails or the replacement after it, the oldest backup
+// must still be there with every other.
+TEST_F(SaveAndLoad, With999BackupsAFailedSaveLosesNoBackup) {
+    const FailedFullSave cases[] = {
+        {"copy", true, "SAVE FAILED (BACKUP): copy"},
+        {"replace", false, "SAVE FAILED (RENAME): replace"},
+    };
+    for (const FailedFullSave& c : cases) {
+        SCOPED_TRACE(c.slot);
+        // An old document far longer than the new one, so that a limit which
+        // lets the new one be written stops the copy of the old.
+        for (int i = 0; i < 100; ++i)
+            liveGame.rawLines[i] = std::string(2000, static_cast<char>('a' + i % 26));
+        liveGame.rawLineCount = 100;
+        saveSlot(c.slot);
+        ASSERT_EQ(liveGame.statusLine, "SAVED: " + c.slot + ".json");
+        writeBackups(path(c.slot + ".json"), "x");
+        liveGame.rawLineCount = 0;
+        liveGame.turns = 5;
+        std::string document;
+        writeSaveDocument(document);
+        const FolderFiles before = folderFiles(folder);
+        {
+            ImmutableWhileInScope lock(path(c.slot + ".json"));
+            if (!lock.set) GTEST_SKIP() << "the file system cannot mark files immutable here";
+            std::optional<FileSizeLimitWhileInScope> limit;
+            if (c.diskFull) limit.emplace(document.size());
+            ASSERT_TRUE(!limit || limit->set);
+            saveSlot(c.slot);
+        }
+        EXPECT_EQ(liveGame.statusLine, c.status);
+        FolderFiles after = folderFiles(folder);
+        EXPECT_EQ(after[c.slot + ".json.tmp"], document);
+        after.erase(c.slot + ".json.tmp");
+        EXPECT_EQ(folderChanges(before, after), "");
+    }
 }
 
 TEST_F(SaveAndLoad, AReadOnlyDocumentIsReplacedAndItsBackupStaysReadOnly) {
