@@ -1,25 +1,24 @@
-// One temporary file per fuzzer process, for targets that read from a path. It
-// goes in $TMPDIR, which run_fuzzer.sh points at its scratch folder, so a
-// fuzzer ended by a crash or a timeout, whose destructor never runs, leaves
-// none behind.
+// One scratch file per fuzzer process, for targets that read from a path. It is
+// a memory-only file named by its descriptor: writing each input to a file on
+// disk made the runs several times slower, and a fuzzer ended by a crash or a
+// timeout leaves nothing behind.
 #pragma once
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 struct FuzzScratchFile {
+    int fd = -1;
     std::string path;
     FuzzScratchFile() {
-        const char* folder = std::getenv("TMPDIR");
-        std::string name =
-            std::string(folder && *folder ? folder : "/tmp") + "/quorvex-fuzz.XXXXXX";
-        int fd = mkstemp(name.data());
+        fd = memfd_create("quorvex-fuzz", 0);
         if (fd < 0) std::abort();
-        close(fd);
-        path = name;
+        path = "/proc/self/fd/" + std::to_string(fd);
     }
-    ~FuzzScratchFile() { unlink(path.c_str()); }
+    ~FuzzScratchFile() { close(fd); }
 };
 
 inline const std::string& fuzzScratchFile() {

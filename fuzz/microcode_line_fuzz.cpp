@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/microcode_line.h"
+#include "core/text_file_lines.h"
 
 namespace {
 
@@ -44,6 +45,22 @@ std::string referenceField(const std::string& line, int n) {
     size_t a = field.find_first_not_of(' ');
     if (a == std::string::npos) return "";
     return field.substr(a, field.find_last_not_of(' ') - a + 1);
+}
+
+// The file's kept lines split the plain way, from the bytes in memory.
+std::vector<std::string> referenceMicrocodeLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t lf = bytes.find('\n', start);
+        size_t end = lf == std::string::npos ? bytes.size() : lf;
+        if (end > start && lf != std::string::npos && bytes[end - 1] == '\r') --end;
+        const std::string line = trimBlanks(bytes.substr(start, end - start));
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+        if (lf == std::string::npos) break;
+        start = lf + 1;
+    }
+    return lines;
 }
 
 } // namespace
@@ -79,17 +96,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     require((parseRgbColor(text) & 0xFF000000u) == 0xFF000000u);
 
-    // The same bytes as a microcode file: every kept line is trimmed, holds no
-    // line end and is neither empty nor a comment.
+    // The same bytes as a microcode file, read in chunks: the kept lines are
+    // those of the plain split at LF (a CR before it dropped), trimmed, without
+    // empty and comment lines, wherever the chunks happen to cut.
     std::FILE* file = std::fopen(fuzzScratchFile().c_str(), "wb");
     require(file != nullptr);
     require(std::fwrite(data, 1, size, file) == size);
     std::fclose(file);
+    TextFileLines reader;
+    require(openTextFileLines(reader, fuzzScratchFile()));
     std::vector<std::string> lines;
-    require(readMicrocodeLines(fuzzScratchFile(), lines));
-    for (const std::string& line : lines) {
-        require(!line.empty() && line[0] != '#' && isTrimmed(line));
-        require(line.find('\n') == std::string::npos);
+    std::string line;
+    TextLineStatus status;
+    while ((status = readMicrocodeLine(reader, line)) == TextLineRead)
+        lines.push_back(line);
+    closeTextFileLines(reader);
+    require(status == TextLineEnd);
+    for (const std::string& kept : lines) {
+        require(!kept.empty() && kept[0] != '#' && isTrimmed(kept));
+        require(kept.find('\n') == std::string::npos);
     }
+    require(lines == referenceMicrocodeLines(text));
     return 0;
 }

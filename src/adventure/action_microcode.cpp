@@ -7,8 +7,6 @@
 #include "adventure/score_and_endings.h"
 #include "core/microcode_line.h"
 
-#include <vector>
-
 VerbActionTable verbActions;
 
 namespace {
@@ -72,12 +70,11 @@ bool compileLine(const std::string& line, bool& versionSeen) {
 
 bool compileActionMicrocode(const std::string& path) {
     clearVerbActions();
-    std::vector<std::string> lines;
-    if (!readMicrocodeLines(path, lines)) return false;
     bool versionSeen = false;
-    for (const std::string& line : lines) {
-        if (!compileLine(line, versionSeen)) return false;
-    }
+    if (readMicrocodeFile(path, [&](const std::string& line) {
+            return compileLine(line, versionSeen);
+        }) != MicrocodeLinesAccepted)
+        return false;
     return versionSeen && verbActions.bindCount >= MinimumBindCount;
 }
 

@@ -1,7 +1,5 @@
 #include "core/microcode_line.h"
 
-#include <cstdio>
-
 std::string trimBlanks(const std::string& text) {
     size_t begin = 0;
     size_t end = text.size();
@@ -79,32 +77,11 @@ std::string normalizeCommandText(const std::string& text) {
     return trimBlanks(result);
 }
 
-bool readMicrocodeLines(const std::string& path, std::vector<std::string>& lines) {
-    lines.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::string bytes;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.append(buffer, got);
-    std::fclose(file);
-
-    auto keep = [&lines](std::string raw) {
-        std::string line = trimBlanks(raw);
-        if (!line.empty() && line[0] != '#') lines.push_back(std::move(line));
-    };
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t lf = bytes.find('\n', start);
-        if (lf == std::string::npos) {
-            keep(bytes.substr(start));
-            break;
-        }
-        size_t end = lf;
-        if (end > start && bytes[end - 1] == '\r') --end;
-        keep(bytes.substr(start, end - start));
-        start = lf + 1;
+TextLineStatus readMicrocodeLine(TextFileLines& reader, std::string& line) {
+    TextLineStatus status;
+    while ((status = readTextFileLine(reader, line)) == TextLineRead) {
+        line = trimBlanks(line);
+        if (!line.empty() && line[0] != '#') break;
     }
-    return true;
+    return status;
 }

@@ -4,7 +4,6 @@
 #include "graphics/graphics_backend_state.h"
 
 #include <cstring>
-#include <vector>
 
 namespace {
 const char* const opcodeKeywords[10] = {"",     "CLEAR",  "RECT",    "PRESENT", "LINE",
@@ -13,6 +12,23 @@ const char* const opcodeKeywords[10] = {"",     "CLEAR",  "RECT",    "PRESENT", 
 bool fail() {
     graphics.fault = FaultMicrocodeInvalid;
     return false;
+}
+
+// One line, trimmed of blanks (code 32 only) and neither empty nor a comment;
+// false refuses the file.
+bool compileGraphicsLine(const std::string& line, bool& versionSeen) {
+    std::string keyword = getGraphicsMicrocodeField(line, 0);
+    // -1 unless the number is decimal digits worth 0 to 9.
+    int32_t value = parseBoundedNumber(getGraphicsMicrocodeField(line, 1), 9);
+    if (keyword == "VERSION") {
+        if (value != 2 || versionSeen) return false;
+        versionSeen = true;
+        return true;
+    }
+    if (value < 1 || value > 9 || !versionSeen) return false;
+    if (keyword != opcodeKeywords[value] || graphics.declared[value]) return false;
+    graphics.declared[value] = 1;
+    return true;
 }
 } // namespace
 
@@ -27,28 +43,17 @@ std::string getGraphicsMicrocodeField(const std::string& line, int n) {
 
 bool compileGraphicsMicrocode(const std::string& path) {
     std::memset(graphics.declared, 0, sizeof(graphics.declared));
-    // Lines arrive trimmed of blanks (code 32 only), without comments and empty lines.
-    std::vector<std::string> lines;
-    if (!readMicrocodeLines(path, lines)) {
+    bool versionSeen = false;
+    const MicrocodeReadResult read = readMicrocodeFile(
+        path, [&](const std::string& line) { return compileGraphicsLine(line, versionSeen); });
+    // A file that opens but cannot be read to its end is no more usable than
+    // one that cannot be opened, and nothing in it was found wrong.
+    if (read == MicrocodeNotOpened || read == MicrocodeNotRead) {
         graphics.fault = FaultMicrocodeMissing;
         return false;
     }
-    bool versionSeen = false;
-    for (const std::string& line : lines) {
-        std::string keyword = getGraphicsMicrocodeField(line, 0);
-        // -1 unless the number is decimal digits worth 0 to 9.
-        int32_t value = parseBoundedNumber(getGraphicsMicrocodeField(line, 1), 9);
-        if (keyword == "VERSION") {
-            if (value != 2 || versionSeen) return fail();
-            versionSeen = true;
-            continue;
-        }
-        if (value < 1 || value > 9 || !versionSeen) return fail();
-        if (keyword != opcodeKeywords[value] || graphics.declared[value]) return fail();
-        graphics.declared[value] = 1;
-    }
-    if (!versionSeen || !graphics.declared[OpClear] || !graphics.declared[OpRect] ||
-        !graphics.declared[OpPresent])
+    if (read == MicrocodeLineRefused || !versionSeen || !graphics.declared[OpClear] ||
+        !graphics.declared[OpRect] || !graphics.declared[OpPresent])
         return fail();
     return true;
 }

@@ -1,7 +1,6 @@
 #include "input/input_bindings.h"
 
 #include <cstring>
-#include <vector>
 
 #include "core/game_state.h"
 #include "core/microcode_line.h"
@@ -77,6 +76,24 @@ void resetInputState() {
     clearShortcutLatches();
     std::memset(&inputBindings, 0, sizeof(inputBindings));
 }
+
+// One line of a keyboard or mouse file; false refuses the file.
+bool compileInputLine(const std::string& line, InputFileKind kind, bool& versionSeen,
+                      int& bindings) {
+    std::string keyword = upperCaseAscii(getMicrocodeField(line, 0));
+    int32_t action = actionCodeFromName(getMicrocodeField(line, keyword == "RANGE" ? 3 : 2));
+    if (keyword == "VERSION") {
+        if (versionSeen || parseBoundedNumber(getMicrocodeField(line, 1), 255) != 1) return false;
+        versionSeen = true;
+        return true;
+    }
+    if (!versionSeen) return false;
+    if (action == -1 && keyword == "MOVE") action = actionCodeFromName(getMicrocodeField(line, 1));
+    if (action == -1) return false;
+    if (!applyBindingLine(line, keyword, kind, action)) return false;
+    ++bindings;
+    return true;
+}
 } // namespace
 
 int32_t actionCodeFromName(const std::string& name) {
@@ -87,26 +104,12 @@ int32_t actionCodeFromName(const std::string& name) {
 }
 
 bool compileInputMicrocodeFile(const std::string& path, InputFileKind kind) {
-    std::vector<std::string> lines;
-    if (!readMicrocodeLines(path, lines)) return false;
     bool versionSeen = false;
     int bindings = 0;
-    for (const std::string& line : lines) {
-        std::string keyword = upperCaseAscii(getMicrocodeField(line, 0));
-        int32_t action = actionCodeFromName(getMicrocodeField(line, keyword == "RANGE" ? 3 : 2));
-        if (keyword == "VERSION") {
-            if (versionSeen || parseBoundedNumber(getMicrocodeField(line, 1), 255) != 1)
-                return false;
-            versionSeen = true;
-            continue;
-        }
-        if (!versionSeen) return false;
-        if (action == -1 && keyword == "MOVE")
-            action = actionCodeFromName(getMicrocodeField(line, 1));
-        if (action == -1) return false;
-        if (!applyBindingLine(line, keyword, kind, action)) return false;
-        ++bindings;
-    }
+    if (readMicrocodeFile(path, [&](const std::string& line) {
+            return compileInputLine(line, kind, versionSeen, bindings);
+        }) != MicrocodeLinesAccepted)
+        return false;
     return versionSeen && bindings >= 1;
 }
 

@@ -1,12 +1,12 @@
 #include "tables/csv_table_load.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <new>
 
 #include "core/game_state.h"
 #include "core/microcode_line.h"
 #include "core/startup_log.h"
+#include "core/text_file_lines.h"
 #include "tables/csv_line_reader.h"
 
 namespace {
@@ -179,23 +179,10 @@ bool acceptHeader(CsvTableKind kind, const std::string& line) {
     return named || isDigitString(trimBlanks(csvField(line, 1)));
 }
 
-// The next line of content from pos, without its LF or CR LF ending. A CR
-// without an LF after it ends nothing, so it stays part of the line.
-bool nextLine(const std::string& content, size_t& pos, std::string& line) {
-    if (pos >= content.size()) return false;
-    size_t end = content.find('\n', pos);
-    size_t stop = end;
-    if (end == std::string::npos)
-        stop = end = content.size();
-    else if (stop > pos && content[stop - 1] == '\r')
-        --stop;
-    line.assign(content, pos, stop - pos);
-    pos = end + 1;
-    return true;
-}
-
-int failTable(const std::string& kind, const std::string& file, int rows, int expected, bool header,
-              bool eof) {
+// Closes the file, then logs the failure with how far the reading got.
+int failTable(TextFileLines& reader, const std::string& kind, const std::string& file, int rows,
+              int expected, bool header, bool eof) {
+    closeTextFileLines(reader);
     appendStartupLog("CSV ERROR kind=" + kind + " file=" + file + " rows=" + std::to_string(rows) +
                      " expected=" + std::to_string(expected) + " header=" + (header ? "1" : "0") +
                      " eof=" + (eof ? "1" : "0"));
@@ -219,48 +206,47 @@ int csvTableRowCount(CsvTableKind kind) {
     return tableFormats[kind].rows;
 }
 
-int loadCsvTableText(const std::string& content, const std::string& file,
-                     const std::string& kindName) {
+int loadCsvTable(const std::string& file, const std::string& kindName) {
+    TextFileLines reader;
+    if (!openTextFileLines(reader, file)) {
+        appendStartupLog("CSV ERROR missing=" + file);
+        return -1;
+    }
     const int k = csvTableKindFromName(kindName);
-    if (k < 0) return failTable(kindName, file, 0, 0, false, false);
+    if (k < 0) return failTable(reader, kindName, file, 0, 0, false, false);
     const CsvTableKind kind = static_cast<CsvTableKind>(k);
     const int expected = tableFormats[kind].rows;
     bool headerSeen = false;
     int rows = 0;
-    size_t pos = 0;
-    std::string raw;
-    while (nextLine(content, pos, raw)) {
-        const std::string line = trimBlanks(raw);
-        if (line.empty()) continue;
-        if (upperCaseAscii(trimBlanks(csvField(line, 0))) == "EOF") {
-            if (!headerSeen) return failTable(kindName, file, rows, expected, false, true);
-            if (rows != expected) return failTable(kindName, file, rows, expected, true, true);
-            appendStartupLog("CSV OK " + kindName + ": " + std::to_string(rows) +
-                             " rows file=" + file);
-            return rows;
+    // A file that cannot be read to its marker fails like one that ends early;
+    // so does a line so long that the copies taken apart from it no longer fit.
+    try {
+        std::string raw;
+        while (readTextFileLine(reader, raw) == TextLineRead) {
+            const std::string line = trimBlanks(raw);
+            if (line.empty()) continue;
+            if (upperCaseAscii(trimBlanks(csvField(line, 0))) == "EOF") {
+                if (!headerSeen)
+                    return failTable(reader, kindName, file, rows, expected, false, true);
+                if (rows != expected)
+                    return failTable(reader, kindName, file, rows, expected, true, true);
+                // The lines after the marker are never read.
+                closeTextFileLines(reader);
+                appendStartupLog("CSV OK " + kindName + ": " + std::to_string(rows) +
+                                 " rows file=" + file);
+                return rows;
+            }
+            if (!headerSeen) {
+                if (!acceptHeader(kind, line))
+                    return failTable(reader, kindName, file, 0, expected, true, false);
+                headerSeen = true;
+                continue;
+            }
+            if (!acceptDataRow(kind, line))
+                return failTable(reader, kindName, file, rows, expected, true, false);
+            ++rows;
         }
-        if (!headerSeen) {
-            if (!acceptHeader(kind, line))
-                return failTable(kindName, file, 0, expected, true, false);
-            headerSeen = true;
-            continue;
-        }
-        if (!acceptDataRow(kind, line))
-            return failTable(kindName, file, rows, expected, true, false);
-        ++rows;
+    } catch (const std::bad_alloc&) {
     }
-    return failTable(kindName, file, rows, expected, headerSeen, false);
-}
-
-int loadCsvTable(const std::string& file, const std::string& kind) {
-    std::string content;
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!in.is_open()) {
-            appendStartupLog("CSV ERROR missing=" + file);
-            return -1;
-        }
-        content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return loadCsvTableText(content, file, kind);
+    return failTable(reader, kindName, file, rows, expected, headerSeen, false);
 }

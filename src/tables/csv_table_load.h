@@ -27,7 +27,3 @@ int csvTableRowCount(CsvTableKind kind);
 // Loads one table file of the named kind into liveGame and logs one line.
 // Returns the row count when the table is valid, -1 otherwise.
 int loadCsvTable(const std::string& file, const std::string& kind);
-
-// The same checks and stores over text already in memory; file is only used
-// in the log line. Returns the row count or -1.
-int loadCsvTableText(const std::string& content, const std::string& file, const std::string& kind);

@@ -2,8 +2,6 @@
 
 #include "core/microcode_line.h"
 
-#include <vector>
-
 StyleSheet styleSheet;
 ScreenLayout screenLayout;
 
@@ -59,39 +57,44 @@ bool deriveLayout() {
     return true;
 }
 
+// One line of the style file; false refuses the file.
+bool compileStyleLine(const std::string& line, bool& versionSeen, int& entries) {
+    const std::string kind = upperCaseAscii(getMicrocodeField(line, 0));
+    const std::string name = upperCaseAscii(getMicrocodeField(line, 1));
+    const std::string value = getMicrocodeField(line, 2);
+    if (kind == "VERSION") {
+        if (versionSeen || getMicrocodeField(line, 1) != "1") return false;
+        versionSeen = true;
+        return true;
+    }
+    if (!versionSeen) return false;
+    if (kind == "COLOR") {
+        if (value.size() != 6) return false;
+        const int index = findName(styleColorNames, StyleColorCount, name);
+        if (index < 0) return false;
+        styleSheet.colors[index] = parseRgbColor(value);
+    } else if (kind == "METRIC") {
+        const int32_t n = parseBoundedNumber(value, MetricMaximum);
+        if (n < 0) return false;
+        const int index = findName(styleMetricNames, StyleMetricCount, name);
+        if (index < 0) return false;
+        styleSheet.metrics[index] = n;
+    } else {
+        return false;
+    }
+    ++entries;
+    return true;
+}
+
 } // namespace
 
 bool compileStyleMicrocode(const std::string& path) {
-    std::vector<std::string> lines;
-    if (!readMicrocodeLines(path, lines)) return false;
     bool versionSeen = false;
     int entries = 0;
-    for (const std::string& line : lines) {
-        const std::string kind = upperCaseAscii(getMicrocodeField(line, 0));
-        const std::string name = upperCaseAscii(getMicrocodeField(line, 1));
-        const std::string value = getMicrocodeField(line, 2);
-        if (kind == "VERSION") {
-            if (versionSeen || getMicrocodeField(line, 1) != "1") return false;
-            versionSeen = true;
-            continue;
-        }
-        if (!versionSeen) return false;
-        if (kind == "COLOR") {
-            if (value.size() != 6) return false;
-            const int index = findName(styleColorNames, StyleColorCount, name);
-            if (index < 0) return false;
-            styleSheet.colors[index] = parseRgbColor(value);
-        } else if (kind == "METRIC") {
-            const int32_t n = parseBoundedNumber(value, MetricMaximum);
-            if (n < 0) return false;
-            const int index = findName(styleMetricNames, StyleMetricCount, name);
-            if (index < 0) return false;
-            styleSheet.metrics[index] = n;
-        } else {
-            return false;
-        }
-        ++entries;
-    }
+    if (readMicrocodeFile(path, [&](const std::string& line) {
+            return compileStyleLine(line, versionSeen, entries);
+        }) != MicrocodeLinesAccepted)
+        return false;
     if (!versionSeen || entries < MinimumEntries) return false;
     return deriveLayout();
 }

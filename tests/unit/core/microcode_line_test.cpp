@@ -1,5 +1,10 @@
 #include "core/microcode_line.h"
 
+#include "adventure/action_microcode.h"
+#include "graphics/graphics_microcode.h"
+#include "input/input_bindings.h"
+#include "ui/style_sheet.h"
+
 #include "unit/core/test_files.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +94,15 @@ TEST(TextHelpers, TrimBlanksAndUpperCaseTouchNothingElse) {
     EXPECT_EQ(upperCaseAscii("abz AZ 09_\xe4"), "ABZ AZ 09_\xe4");
 }
 
+// The file's kept lines, each accepted, and how the reading ended.
+MicrocodeReadResult keptLines(const std::string& path, std::vector<std::string>& lines) {
+    lines.clear();
+    return readMicrocodeFile(path, [&](const std::string& line) {
+        lines.push_back(line);
+        return true;
+    });
+}
+
 TEST(MicrocodeLines, KeepsTrimmedLinesAndSkipsBlankAndCommentLines) {
     TempDirectory dir;
     const std::string path = dir / "x.mcode";
@@ -101,17 +115,61 @@ TEST(MicrocodeLines, KeepsTrimmedLinesAndSkipsBlankAndCommentLines) {
                         "\xEF\xBB\xBFVERSION\n"
                         "last line without end  ");
     std::vector<std::string> lines;
-    ASSERT_TRUE(readMicrocodeLines(path, lines));
+    ASSERT_EQ(keptLines(path, lines), MicrocodeLinesAccepted);
     const std::vector<std::string> expected = {"VERSION|1", "\t# tab is not a comment",
                                                "BIND|1|TAKE # not a comment", "\xEF\xBB\xBFVERSION",
                                                "last line without end"};
     EXPECT_EQ(lines, expected);
 }
 
-TEST(MicrocodeLines, MissingFileIsRefused) {
+TEST(MicrocodeLines, MissingFileIsNotOpenedAndAFolderIsNotRead) {
     std::vector<std::string> lines = {"stale"};
-    EXPECT_FALSE(readMicrocodeLines("/nonexistent/dir/file.mcode", lines));
+    EXPECT_EQ(keptLines("/nonexistent/dir/file.mcode", lines), MicrocodeNotOpened);
     EXPECT_TRUE(lines.empty());
+    TempDirectory dir;
+    EXPECT_EQ(keptLines(dir.str(), lines), MicrocodeNotRead);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST(MicrocodeLines, TheRefusedLineIsTheLastOneHandedOver) {
+    TempDirectory dir;
+    const std::string path = dir / "x.mcode";
+    writeTestFile(path, "A\nB\nC\n");
+    std::vector<std::string> seen;
+    EXPECT_EQ(readMicrocodeFile(path,
+                                [&](const std::string& line) {
+                                    seen.push_back(line);
+                                    return line != "B";
+                                }),
+              MicrocodeLineRefused);
+    EXPECT_EQ(seen, (std::vector<std::string>{"A", "B"}));
+}
+
+bool compileKeyboard(const std::string& path) {
+    return compileInputMicrocodeFile(path, InputFileKeyboard);
+}
+bool compileMouse(const std::string& path) {
+    return compileInputMicrocodeFile(path, InputFileMouse);
+}
+
+TEST(MicrocodeLines, EveryCompilerRefusesAFolderAndReadsNoFurtherThanAFirstBadLine) {
+    const std::pair<const char*, bool (*)(const std::string&)> compilers[] = {
+        {"actions", compileActionMicrocode},
+        {"graphics", compileGraphicsMicrocode},
+        {"style", compileStyleMicrocode},
+        {"keyboard", compileKeyboard},
+        {"mouse", compileMouse},
+    };
+    for (const auto& [name, compile] : compilers) {
+        TempDirectory dir;
+        EXPECT_FALSE(compile(dir.str())) << name;
+        FifoWithLongTail fifo;
+        ASSERT_TRUE(fifo.start(dir / "x.mcode", "NO VERSION FIRST\n", "VERSION|1\n")) << name;
+        EXPECT_FALSE(compile(fifo.path)) << name;
+        fifo.finish();
+        EXPECT_TRUE(fifo.readerClosed) << name;
+        EXPECT_LT(fifo.tailSent, size_t{1} << 20) << name;
+    }
 }
 
 } // namespace

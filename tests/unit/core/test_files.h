@@ -1,12 +1,20 @@
-// Temporary directories and whole-file helpers for tests that touch the disk.
+// Temporary directories, whole-file helpers and a FIFO for tests that touch the disk.
 #pragma once
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
-#include <unistd.h>
+#include <thread>
 
 struct TempDirectory {
     std::filesystem::path path;
@@ -62,3 +70,58 @@ inline void makePlaceholderAssets(const std::string& root, const char* skip = nu
         writeTestFile(root + "/" + file, "x");
     }
 }
+
+// A FIFO whose writer thread sends head, then tail lines without end: until the
+// reader closes the FIFO, or TailLimit bytes of tail are sent and the writer
+// closes it. A reader that reads only as far as head needs leaves tailSent
+// within what one read ahead and the pipe's own buffer take; one that reads on
+// gets the whole tail and an end of file, so it never blocks for good.
+struct FifoWithLongTail {
+    static constexpr size_t TailLimit = size_t{16} << 20;
+    std::string path;
+    std::thread writer;
+    size_t tailSent = 0;
+    bool readerClosed = false;
+
+    // False when the FIFO cannot be made.
+    bool start(const std::string& fifoPath, const std::string& head, const std::string& tailLine) {
+        path = fifoPath;
+        if (mkfifo(path.c_str(), 0600) != 0) return false;
+        writer = std::thread([this, head, tailLine] {
+            // A write to a FIFO that its reader closed fails with EPIPE
+            // instead of ending the test program.
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+            const int fd = open(path.c_str(), O_WRONLY);
+            if (fd < 0) return;
+            std::string tail;
+            while (tail.size() < 65536)
+                tail += tailLine;
+            size_t headSent = 0;
+            while (tailSent < TailLimit) {
+                const bool inHead = headSent < head.size();
+                const ssize_t n = inHead ? write(fd, head.data() + headSent, head.size() - headSent)
+                                         : write(fd, tail.data(), tail.size());
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    readerClosed = errno == EPIPE;
+                    break;
+                }
+                (inHead ? headSent : tailSent) += static_cast<size_t>(n);
+            }
+            close(fd);
+        });
+        return true;
+    }
+
+    // Waits for the writer once the reader is done. A writer still waiting for
+    // a reader to open the FIFO goes on, and its writes then fail at once.
+    void finish() {
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+        if (writer.joinable()) writer.join();
+    }
+    ~FifoWithLongTail() { finish(); }
+};

@@ -68,6 +68,12 @@ TEST_F(GraphicsTest, MissingMicrocodeIsFault10AndAValidOneClearsIt) {
     EXPECT_EQ(getGraphicsFault(), FaultNone);
 }
 
+TEST_F(GraphicsTest, MicrocodeThatOpensButCannotBeReadIsFault10) {
+    // On Linux a folder opens as a file, and reading it fails.
+    EXPECT_FALSE(compileGraphicsMicrocode(dir.str()));
+    EXPECT_EQ(graphics.fault, FaultMicrocodeMissing);
+}
+
 TEST_F(GraphicsTest, FailedCompileStopsAtTheFailingLineAndRecompilesAfresh) {
     writeTestFile(microcode, "VERSION|2\nLINE|4\nCLEAR|9\nRECT|2\n");
     EXPECT_FALSE(compileGraphicsMicrocode(microcode));

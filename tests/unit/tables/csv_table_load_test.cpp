@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "table_test_support.h"
+#include "unit/core/test_files.h"
 
 namespace {
 using tabletest::TableTest;
@@ -124,6 +125,27 @@ TEST_F(LoadCsvTable, MissingFileIsReportedAsMissing) {
     const std::string file = (dir / "NONE.CSV").string();
     EXPECT_EQ(loadCsvTable(file, "TEXT"), -1);
     EXPECT_EQ(logMessages(), std::vector<std::string>{"CSV ERROR missing=" + file});
+}
+
+TEST_F(LoadCsvTable, AFolderOpensButCannotBeRead) {
+    // On Linux a folder opens as a file, and reading it fails.
+    const std::string folder = (dir / "FLAG.CSV").string();
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(loadCsvTable(folder, "FLAG"), -1);
+    EXPECT_EQ(logMessages(), std::vector<std::string>{"CSV ERROR kind=FLAG file=" + folder +
+                                                      " rows=0 expected=25 header=0 eof=0"});
+}
+
+TEST_F(LoadCsvTable, NothingAfterTheMarkerIsRead) {
+    FifoWithLongTail fifo;
+    ASSERT_TRUE(
+        fifo.start((dir / "FLAG.CSV").string(), flagTable(rows(1, 25, "3")), "never,read,\"\n"));
+    EXPECT_EQ(loadCsvTable(fifo.path, "FLAG"), 25);
+    fifo.finish();
+    EXPECT_TRUE(fifo.readerClosed);
+    EXPECT_LT(fifo.tailSent, size_t{1} << 20);
+    EXPECT_EQ(liveGame.flag[25], 3);
+    EXPECT_EQ(logMessages(), std::vector<std::string>{"CSV OK FLAG: 25 rows file=" + fifo.path});
 }
 
 TEST_F(LoadCsvTable, TextAndHelpStoreUntrimmedTextsInRange) {
