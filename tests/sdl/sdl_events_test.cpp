@@ -1,6 +1,7 @@
 #include "sdl_backend_fixture.h"
 
 #include "input/input_bindings.h"
+#include "input/input_dispatch.h"
 #include "input/input_poll.h"
 #include "input/input_queue.h"
 #include "platform/async_keys.h"
@@ -363,6 +364,32 @@ TEST_F(SdlPolling, AnInsertLeftDownBySystemMakesNoChordOfShiftOrCtrl) {
     // A real Insert press makes chords again.
     EXPECT_EQ(poll({shiftDown, down(SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LSHIFT)}, shiftInsert),
               "23:22");
+}
+
+// Only the window's close request quits: no key, with or without Ctrl, Shift
+// or Alt, by its place or by its key code, comes out as a quit.
+TEST_F(SdlPolling, NoKeyQuits) {
+    const Uint16 mods[] = {0, KMOD_LCTRL, KMOD_LSHIFT, KMOD_LALT};
+    const auto pressAndRelease = [&](SDL_Scancode scan, SDL_Keycode sym) {
+        std::vector<SDL_Event> events;
+        for (Uint16 mod : mods) {
+            events.push_back(down(scan, sym, mod));
+            events.push_back(down(scan, sym, mod, 1));
+            events.push_back(up(scan, sym, mod));
+        }
+        poll(events, none);
+        for (int i = 0; i < inputQueue.count; ++i)
+            if (inputQueue.entries[i].code == QUIT) return false;
+        return quitRequested == 0;
+    };
+    for (int scan = 0; scan < SDL_NUM_SCANCODES; ++scan) {
+        const SDL_Scancode code = static_cast<SDL_Scancode>(scan);
+        ASSERT_TRUE(pressAndRelease(code, SDL_SCANCODE_TO_KEYCODE(code))) << "scan code " << scan;
+    }
+    for (SDL_Keycode sym = 0; sym < 128; ++sym)
+        ASSERT_TRUE(pressAndRelease(SDL_SCANCODE_UNKNOWN, sym)) << "key code " << sym;
+    poll({window(SDL_WINDOWEVENT_CLOSE)}, none);
+    EXPECT_EQ(quitRequested, 1);
 }
 
 // A key that goes up while another window has the focus is never seen

@@ -338,6 +338,28 @@ TEST_F(FramebufferPolling, CloseRequestEndsThePassAtOnce) {
     EXPECT_EQ(queued(), "1:97");
 }
 
+// Only the close button quits: F20 and the launch key arrive with scan code
+// 107, which is "k", the close request's mark in the key buffer.
+TEST_F(FramebufferPolling, NoKeyWithoutACharacterQuits) {
+    for (int32_t scan = 0; scan < 256; ++scan) {
+        key(WindowKeyPress, scan, 0);
+        key(WindowKeyRepeat, scan, 0);
+        key(WindowKeyRelease, scan, 0);
+        poll();
+        ASSERT_EQ(quitRequested, 0) << "scan code " << scan;
+        for (int i = 0; i < inputQueue.count; ++i)
+            ASSERT_NE(inputQueue.entries[i].code, QUIT) << "scan code " << scan;
+    }
+    key(WindowKeyPress, 107, 0);
+    recordFramebufferPointer(5, 6); // the pass goes on to read the mouse
+    poll();
+    EXPECT_EQ(queued(), "8:0");
+    EXPECT_EQ(quitRequested, 0);
+    recordFramebufferCloseRequest();
+    poll();
+    EXPECT_EQ(quitRequested, 1);
+}
+
 TEST_F(FramebufferPolling, MouseFirstReadingArmsThenChangesBecomeActions) {
     recordFramebufferPointer(100, 200);
     recordFramebufferButton(1, true);
