@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstring>
+#include <sstream>
 
 namespace {
 SDL_Event key(Uint32 type, SDL_Scancode scan, SDL_Keycode sym, Uint16 mod = 0, Uint8 repeat = 0) {
@@ -307,6 +308,14 @@ class SdlPolling : public SdlBackendTest {
         }
         return n;
     }
+    // Lines of the start-up log that hold the text.
+    static int logCount(const std::string& text) {
+        std::istringstream log(readTestFile(startupLogPath));
+        int n = 0;
+        for (std::string line; std::getline(log, line);)
+            n += line.find(text) != std::string::npos;
+        return n;
+    }
     // Ctrl, Shift, Insert, A, C, V as the system's asynchronous key state.
     static constexpr bool none[6] = {}, insert[6] = {false, false, true},
                           shiftInsert[6] = {false, true, true}, ctrlInsert[6] = {true, false, true};
@@ -499,6 +508,25 @@ TEST_P(SdlLayouts, CtrlPressedAfterTheChordKeyMakesTheChordOnce) {
         poll({up(scan, sym, KMOD_LCTRL), lctrlUp}, none);
         EXPECT_EQ(std::make_pair(made, all), std::make_pair(1, 1))
             << static_cast<char>(k.key.virtualKey);
+    }
+}
+
+// The chord's event and the asynchronous check both see an unbound chord; it
+// is reported once per press all the same.
+TEST_P(SdlLayouts, AnUnboundChordWarnsOncePerPress) {
+    const std::string warning = "WARN: clipboard shortcut not mapped by keyboard microcode";
+    for (const LayoutChord& chord : layoutChords(GetParam())) {
+        for (ChordTiming timing : chordTimings) {
+            for (bool modifierEachTime : {false, true}) {
+                const uint8_t bound = inputBindings.keyTable[chord.code];
+                inputBindings.keyTable[chord.code] = NOP;
+                const int before = logCount(warning);
+                EXPECT_EQ(pressChordTwice(chord, timing, modifierEachTime), std::make_pair(0, 0));
+                inputBindings.keyTable[chord.code] = bound;
+                EXPECT_EQ(logCount(warning) - before, 2)
+                    << describeChordCase(chord, timing, modifierEachTime);
+            }
+        }
     }
 }
 

@@ -18,6 +18,8 @@
 #include "platform/framebuffer_window.h"
 
 namespace {
+const char* const UnboundChordWarning = "WARN: clipboard shortcut not mapped by keyboard microcode";
+
 // A key event of the window on a QWERTY keyboard, whose labels are where the
 // scan codes put them.
 void key(int32_t kind, int32_t scan, int32_t character) {
@@ -132,10 +134,12 @@ TEST_F(FramebufferPolling, UnboundChordIsReportedEveryTime) {
     inputBindings.keyTable[3] = NOP;
     key(WindowKeyPress, 29, 0);
     key(WindowKeyPress, 46, 3);
+    key(WindowKeyRepeat, 46, 3);
+    key(WindowKeyRelease, 46, 0);
     key(WindowKeyPress, 46, 3);
     poll();
     EXPECT_EQ(queued(), "");
-    EXPECT_EQ(logCount("WARN: clipboard shortcut not mapped by keyboard microcode"), 2);
+    EXPECT_EQ(logCount(UnboundChordWarning), 2);
 }
 
 // The asynchronous key state lags the key events by up to tens of milliseconds,
@@ -324,6 +328,25 @@ TEST_P(FramebufferLayouts, CtrlPressedAfterTheChordKeyMakesTheChordOnce) {
         EXPECT_EQ(logCount("Input shortcut dispatched") - all, 1)
             << static_cast<char>(key.virtualKey);
     }
+}
+
+// The key event and the asynchronous check both see an unbound chord; it is
+// reported once per press all the same.
+TEST_P(FramebufferLayouts, AnUnboundChordWarnsOncePerPress) {
+    for (const LayoutChord& chord : layoutChords(GetParam())) {
+        for (ChordTiming timing : chordTimings) {
+            for (bool modifierEachTime : {false, true}) {
+                const uint8_t bound = inputBindings.keyTable[chord.code];
+                inputBindings.keyTable[chord.code] = NOP;
+                const int before = logCount(UnboundChordWarning);
+                pressChordTwice(chord, timing, modifierEachTime);
+                inputBindings.keyTable[chord.code] = bound;
+                EXPECT_EQ(logCount(UnboundChordWarning) - before, 2)
+                    << describeChordCase(chord, timing, modifierEachTime);
+            }
+        }
+    }
+    EXPECT_EQ(logCount("Input shortcut dispatched"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, FramebufferLayouts, testing::ValuesIn(keyboardLayouts),
