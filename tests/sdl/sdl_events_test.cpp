@@ -401,6 +401,39 @@ TEST_F(SdlPolling, NoKeyQuits) {
     EXPECT_EQ(quitRequested, 1);
 }
 
+// Shift pressed while Insert is held makes no chord as a key event: the
+// asynchronous check pastes, once, from Shift and Insert down with Ctrl up,
+// and Ctrl joining them makes it Copy.
+TEST_F(SdlPolling, ShiftPressedWhileInsertIsHeldPastesOnce) {
+    const bool ctrlShiftInsert[6] = {true, true, true};
+    EXPECT_EQ(poll({down(SDL_SCANCODE_INSERT, SDLK_INSERT)}, insert), "");
+    EXPECT_EQ(poll({down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT)}, shiftInsert), "23:22");
+    EXPECT_EQ(poll({}, shiftInsert), "");
+    EXPECT_EQ(
+        poll({down(SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LSHIFT | KMOD_LCTRL)}, ctrlShiftInsert),
+        "21:3");
+    EXPECT_EQ(poll({up(SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LSHIFT | KMOD_LCTRL),
+                    up(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LCTRL), lctrlUp},
+                   none),
+              "");
+}
+
+// The system's key state lags the key events. Ctrl released as an event
+// frees Copy's latch while that state still shows Ctrl and C down: the chord
+// it has already seen held goes no second time. Ctrl pressed anew with C
+// still held is a chord of its own.
+TEST_F(SdlPolling, ALaggingKeyStateNeitherRepeatsNorSwallowsAChord) {
+    const bool ctrlC[6] = {true, false, false, false, true},
+               c[6] = {false, false, false, false, true};
+    EXPECT_EQ(poll({lctrlDown, down(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL)}, ctrlC), "21:3");
+    EXPECT_EQ(poll({lctrlUp}, ctrlC), "");
+    EXPECT_EQ(poll({}, ctrlC), "");
+    EXPECT_EQ(poll({}, c), "");
+    EXPECT_EQ(poll({lctrlDown}, ctrlC), "21:3");
+    EXPECT_EQ(poll({}, ctrlC), "");
+    EXPECT_EQ(poll({up(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL), lctrlUp}, none), "");
+}
+
 // A key that goes up while another window has the focus is never seen
 // released, and the system may still report it down when the focus returns.
 TEST_F(SdlPolling, FocusLossForgetsTheChordKeys) {

@@ -180,6 +180,67 @@ TEST_F(FramebufferPolling, AChordSeenLateByTheAsynchronousStateIsDispatchedOnce)
     scriptAsyncKeys(false, none);
 }
 
+// The system's key state lags the key events: Ctrl+C goes once while it
+// still shows Ctrl down after Ctrl's release, and Ctrl pressed anew with C
+// still held is a chord of its own once that state has seen Ctrl go up.
+TEST_F(FramebufferPolling, ALaggingKeyStateNeitherRepeatsNorSwallowsAChord) {
+    const bool ctrlC[6] = {true, false, false, false, true},
+               c[6] = {false, false, false, false, true}, none[6] = {};
+    key(WindowKeyPress, 29, 0);
+    key(WindowKeyPress, 46, 3);
+    scriptAsyncKeys(true, ctrlC);
+    poll();
+    EXPECT_EQ(queued(), "21:3");
+    key(WindowKeyRelease, 29, 0);
+    poll();
+    EXPECT_EQ(queued(), "");
+    scriptAsyncKeys(true, c);
+    poll();
+    EXPECT_EQ(queued(), "");
+    key(WindowKeyPress, 29, 0);
+    scriptAsyncKeys(true, ctrlC);
+    poll();
+    EXPECT_EQ(queued(), "21:3");
+    poll();
+    EXPECT_EQ(queued(), "");
+    key(WindowKeyRelease, 46, 0);
+    key(WindowKeyRelease, 29, 0);
+    scriptAsyncKeys(true, none);
+    poll();
+    EXPECT_EQ(logCount("Input shortcut dispatched: Copy"), 2);
+    scriptAsyncKeys(false, none);
+}
+
+// Shift pressed while Insert is held makes no chord as a key event: the
+// asynchronous check pastes, once, from Shift and Insert down with Ctrl up,
+// and Ctrl joining them makes it Copy.
+TEST_F(FramebufferPolling, ShiftPressedWhileInsertIsHeldPastesOnce) {
+    const bool insert[6] = {false, false, true}, shiftInsert[6] = {false, true, true},
+               ctrlShiftInsert[6] = {true, true, true}, none[6] = {};
+    key(WindowKeyPress, 82, 0);
+    scriptAsyncKeys(true, insert);
+    poll();
+    EXPECT_EQ(queued(), "");
+    key(WindowKeyPress, 42, 0);
+    scriptAsyncKeys(true, shiftInsert);
+    poll();
+    EXPECT_EQ(queued(), "23:22");
+    poll();
+    EXPECT_EQ(queued(), "");
+    key(WindowKeyPress, 29, 0);
+    scriptAsyncKeys(true, ctrlShiftInsert);
+    poll();
+    EXPECT_EQ(queued(), "21:3");
+    key(WindowKeyRelease, 82, 0);
+    key(WindowKeyRelease, 42, 0);
+    key(WindowKeyRelease, 29, 0);
+    scriptAsyncKeys(true, none);
+    poll();
+    EXPECT_EQ(logCount("Input shortcut dispatched: Paste"), 1);
+    EXPECT_EQ(logCount("Input shortcut dispatched"), 2);
+    scriptAsyncKeys(false, none);
+}
+
 // Shift and keypad 0 with Num Lock on go down as Insert and come up as keypad
 // 0 (both scan code 82), and the system's state of Insert stays down.
 TEST_F(FramebufferPolling, AnInsertLeftDownBySystemMakesNoChordOfShiftOrCtrl) {
