@@ -82,11 +82,13 @@ void dispatchClipboardShortcut(int32_t code) {
                      : code == ShortcutPaste   ? &shortcutLatches.pasteHeld
                                                : nullptr;
     if (latch == nullptr || *latch) return;
+    // An unbound chord latches too, so that its warning goes once per press
+    // however many times the key events and the check report the chord.
+    *latch = 1;
     if (inputBindings.keyTable[code] == 0) {
         appendStartupLog("WARN: clipboard shortcut not mapped by keyboard microcode");
         return;
     }
-    *latch = 1;
     pushInputAction(inputBindings.keyTable[code], code, 0, 0);
     appendStartupLog(code == ShortcutSelectAll ? "Input shortcut dispatched: Select All"
                      : code == ShortcutCopy    ? "Input shortcut dispatched: Copy"

@@ -33,6 +33,8 @@ struct ChordKeyDown {
 // has V. Insert copies with Ctrl and pastes with Shift. 0 for no chord.
 int32_t chordOfKeyPress(ChordKey label, int32_t atPlace, bool ctrl, bool shift);
 
+// Dispatches a chord once until its latch is freed: its bound action, or the
+// warning that it has none.
 void dispatchClipboardShortcut(int32_t code);
 void pollShortcutKeysWin32();
 // The asynchronous state counts a chord key as held only between a press and

@@ -53,7 +53,8 @@ uintptr_t getFramebufferWindowHandle();
 // The oldest queued event; false when none is waiting.
 bool nextFramebufferWindowEvent(FramebufferWindowEvent& event);
 // One byte for a key with a character, 255 and the scan code for one without;
-// 255 and "k" for the close request; "" when the buffer is empty.
+// 255 and "k" for the close request, which no key makes; "" when the buffer is
+// empty.
 std::string readFramebufferKey();
 bool isFramebufferKeyHeld(int32_t scanCode);
 // 0 with the pointer position, the wheel's running count (up counts up) and the

@@ -56,9 +56,13 @@ void recordFramebufferKey(int32_t kind, int32_t scanCode, int32_t charCode, int3
         input.held[scanCode] = false;
     } else if (kind == WindowKeyPress || kind == WindowKeyRepeat) {
         input.held[scanCode] = true;
+        // A key without a character whose scan code is the close request's
+        // (F20, and the launch key once its extended flag is gone) stays out
+        // of the buffer, where it would read as the close button; it still
+        // comes as its event.
         if (charCode > 0 && charCode < 256)
             pushKey(static_cast<uint8_t>(charCode), 0, 1);
-        else
+        else if (scanCode != FramebufferCloseKey)
             pushKey(255, static_cast<uint8_t>(scanCode), 2);
     } else {
         return;

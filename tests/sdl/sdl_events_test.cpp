@@ -1,6 +1,7 @@
 #include "sdl_backend_fixture.h"
 
 #include "input/input_bindings.h"
+#include "input/input_dispatch.h"
 #include "input/input_poll.h"
 #include "input/input_queue.h"
 #include "platform/async_keys.h"
@@ -8,6 +9,7 @@
 
 #include <climits>
 #include <cstring>
+#include <sstream>
 
 namespace {
 SDL_Event key(Uint32 type, SDL_Scancode scan, SDL_Keycode sym, Uint16 mod = 0, Uint8 repeat = 0) {
@@ -306,6 +308,14 @@ class SdlPolling : public SdlBackendTest {
         }
         return n;
     }
+    // Lines of the start-up log that hold the text.
+    static int logCount(const std::string& text) {
+        std::istringstream log(readTestFile(startupLogPath));
+        int n = 0;
+        for (std::string line; std::getline(log, line);)
+            n += line.find(text) != std::string::npos;
+        return n;
+    }
     // Ctrl, Shift, Insert, A, C, V as the system's asynchronous key state.
     static constexpr bool none[6] = {}, insert[6] = {false, false, true},
                           shiftInsert[6] = {false, true, true}, ctrlInsert[6] = {true, false, true};
@@ -363,6 +373,65 @@ TEST_F(SdlPolling, AnInsertLeftDownBySystemMakesNoChordOfShiftOrCtrl) {
     // A real Insert press makes chords again.
     EXPECT_EQ(poll({shiftDown, down(SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LSHIFT)}, shiftInsert),
               "23:22");
+}
+
+// Only the window's close request quits: no key, with or without Ctrl, Shift
+// or Alt, by its place or by its key code, comes out as a quit.
+TEST_F(SdlPolling, NoKeyQuits) {
+    const Uint16 mods[] = {0, KMOD_LCTRL, KMOD_LSHIFT, KMOD_LALT};
+    const auto pressAndRelease = [&](SDL_Scancode scan, SDL_Keycode sym) {
+        std::vector<SDL_Event> events;
+        for (Uint16 mod : mods) {
+            events.push_back(down(scan, sym, mod));
+            events.push_back(down(scan, sym, mod, 1));
+            events.push_back(up(scan, sym, mod));
+        }
+        poll(events, none);
+        for (int i = 0; i < inputQueue.count; ++i)
+            if (inputQueue.entries[i].code == QUIT) return false;
+        return quitRequested == 0;
+    };
+    for (int scan = 0; scan < SDL_NUM_SCANCODES; ++scan) {
+        const SDL_Scancode code = static_cast<SDL_Scancode>(scan);
+        ASSERT_TRUE(pressAndRelease(code, SDL_SCANCODE_TO_KEYCODE(code))) << "scan code " << scan;
+    }
+    for (SDL_Keycode sym = 0; sym < 128; ++sym)
+        ASSERT_TRUE(pressAndRelease(SDL_SCANCODE_UNKNOWN, sym)) << "key code " << sym;
+    poll({window(SDL_WINDOWEVENT_CLOSE)}, none);
+    EXPECT_EQ(quitRequested, 1);
+}
+
+// Shift pressed while Insert is held makes no chord as a key event: the
+// asynchronous check pastes, once, from Shift and Insert down with Ctrl up,
+// and Ctrl joining them makes it Copy.
+TEST_F(SdlPolling, ShiftPressedWhileInsertIsHeldPastesOnce) {
+    const bool ctrlShiftInsert[6] = {true, true, true};
+    EXPECT_EQ(poll({down(SDL_SCANCODE_INSERT, SDLK_INSERT)}, insert), "");
+    EXPECT_EQ(poll({down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT)}, shiftInsert), "23:22");
+    EXPECT_EQ(poll({}, shiftInsert), "");
+    EXPECT_EQ(
+        poll({down(SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LSHIFT | KMOD_LCTRL)}, ctrlShiftInsert),
+        "21:3");
+    EXPECT_EQ(poll({up(SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LSHIFT | KMOD_LCTRL),
+                    up(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LCTRL), lctrlUp},
+                   none),
+              "");
+}
+
+// The system's key state lags the key events. Ctrl released as an event
+// frees Copy's latch while that state still shows Ctrl and C down: the chord
+// it has already seen held goes no second time. Ctrl pressed anew with C
+// still held is a chord of its own.
+TEST_F(SdlPolling, ALaggingKeyStateNeitherRepeatsNorSwallowsAChord) {
+    const bool ctrlC[6] = {true, false, false, false, true},
+               c[6] = {false, false, false, false, true};
+    EXPECT_EQ(poll({lctrlDown, down(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL)}, ctrlC), "21:3");
+    EXPECT_EQ(poll({lctrlUp}, ctrlC), "");
+    EXPECT_EQ(poll({}, ctrlC), "");
+    EXPECT_EQ(poll({}, c), "");
+    EXPECT_EQ(poll({lctrlDown}, ctrlC), "21:3");
+    EXPECT_EQ(poll({}, ctrlC), "");
+    EXPECT_EQ(poll({up(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL), lctrlUp}, none), "");
 }
 
 // A key that goes up while another window has the focus is never seen
@@ -472,6 +541,25 @@ TEST_P(SdlLayouts, CtrlPressedAfterTheChordKeyMakesTheChordOnce) {
         poll({up(scan, sym, KMOD_LCTRL), lctrlUp}, none);
         EXPECT_EQ(std::make_pair(made, all), std::make_pair(1, 1))
             << static_cast<char>(k.key.virtualKey);
+    }
+}
+
+// The chord's event and the asynchronous check both see an unbound chord; it
+// is reported once per press all the same.
+TEST_P(SdlLayouts, AnUnboundChordWarnsOncePerPress) {
+    const std::string warning = "WARN: clipboard shortcut not mapped by keyboard microcode";
+    for (const LayoutChord& chord : layoutChords(GetParam())) {
+        for (ChordTiming timing : chordTimings) {
+            for (bool modifierEachTime : {false, true}) {
+                const uint8_t bound = inputBindings.keyTable[chord.code];
+                inputBindings.keyTable[chord.code] = NOP;
+                const int before = logCount(warning);
+                EXPECT_EQ(pressChordTwice(chord, timing, modifierEachTime), std::make_pair(0, 0));
+                inputBindings.keyTable[chord.code] = bound;
+                EXPECT_EQ(logCount(warning) - before, 2)
+                    << describeChordCase(chord, timing, modifierEachTime);
+            }
+        }
     }
 }
 

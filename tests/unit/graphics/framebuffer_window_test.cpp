@@ -41,6 +41,32 @@ TEST_F(FramebufferWindowTest, KeysArriveAsEventsAndInTheKeyBuffer) {
     EXPECT_EQ(readFramebufferKey(), "");
 }
 
+// Scan code 107 is "k", the close request's mark in the key buffer: F20, and
+// the launch key without its extended flag, make it with no character.
+TEST_F(FramebufferWindowTest, NoKeyWritesTheCloseRequestIntoTheKeyBuffer) {
+    for (int32_t scan : {106, 107, 108}) {
+        recordFramebufferKey(WindowKeyPress, scan, 0, 0);
+        recordFramebufferKey(WindowKeyRepeat, scan, 0, 0);
+        recordFramebufferKey(WindowKeyRelease, scan, 0, 0);
+    }
+    recordFramebufferKey(WindowKeyPress, 37, 'k', 'K'); // the letter k is one byte
+    for (int32_t scan : {106, 107, 108}) {
+        for (int32_t kind : {WindowKeyPress, WindowKeyRepeat, WindowKeyRelease}) {
+            FramebufferWindowEvent got = {};
+            ASSERT_TRUE(nextFramebufferWindowEvent(got));
+            EXPECT_EQ(got.kind, kind);
+            EXPECT_EQ(got.scanCode, scan);
+        }
+    }
+    const std::string keys[] = {std::string("\xFFj", 2), std::string("\xFFj", 2),
+                                std::string("\xFFl", 2), std::string("\xFFl", 2), "k"};
+    for (const std::string& k : keys)
+        EXPECT_EQ(readFramebufferKey(), k);
+    EXPECT_EQ(readFramebufferKey(), "");
+    recordFramebufferCloseRequest();
+    EXPECT_EQ(readFramebufferKey(), std::string("\xFFk", 2));
+}
+
 TEST_F(FramebufferWindowTest, HeldKeysFollowPressReleaseAndFocusLoss) {
     recordFramebufferKey(WindowKeyPress, 29, 0, 0x11);
     recordFramebufferKey(WindowKeyPress, FramebufferRightCtrl, 0, 0x11);

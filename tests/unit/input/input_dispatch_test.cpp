@@ -12,7 +12,9 @@
 #include "core/transcript.h"
 #include "input/command_history.h"
 #include "input/input_bindings.h"
+#include "input/input_poll.h"
 #include "input/input_queue.h"
+#include "platform/framebuffer_window.h"
 #include "tables/csv_dataset_load.h"
 #include "ui/output_pane.h"
 #include "ui/style_sheet.h"
@@ -294,6 +296,58 @@ TEST_F(Dispatcher, ContextMenuStaysInsideTheWindow) {
     pushInputAction(CLICK, 1, 5, 5); // outside every entry: closes, does nothing else
     processInputActions();
     EXPECT_EQ(liveGame.menuOpen, 0);
+}
+
+// Passes of the main loop over the framebuffer window's input: a poll, then
+// the drain; true when the drain asks for a redraw.
+class WindowPasses : public Dispatcher {
+  protected:
+    void SetUp() override {
+        Dispatcher::SetUp();
+        ASSERT_EQ(openFramebufferScreen(960, 768, 32, 1, 1), 0);
+        resetFramebufferInput();
+        pass(); // the first mouse reading only arms the pointer snapshot
+    }
+    void TearDown() override {
+        closeFramebufferScreen();
+        Dispatcher::TearDown();
+    }
+    static bool pass() {
+        pollInput();
+        return processInputActions();
+    }
+};
+
+// The context menu's highlight follows the pointer from entry to entry, and
+// only a move to another entry (or off the menu) asks for a redraw.
+TEST_F(WindowPasses, TheContextMenuHighlightFollowsThePointer) {
+    recordFramebufferKey(WindowKeyPress, 28, 13, 0x0D); // Enter starts play
+    recordFramebufferKey(WindowKeyRelease, 28, 0, 0x0D);
+    pass();
+    ASSERT_EQ(liveGame.activeScreen, ScreenGame);
+    recordFramebufferPointer(300, 700); // in the command box
+    recordFramebufferButton(ButtonRight, true);
+    EXPECT_TRUE(pass());
+    recordFramebufferButton(ButtonRight, false);
+    pass();
+    ASSERT_EQ(liveGame.menuOpen, 1);
+    ASSERT_EQ(liveGame.menuKind, MenuInput);
+    EXPECT_EQ(liveGame.menuHover, -1);
+    // Entries 32 pixels high from 3 below the menu's top, 3 to 204 across.
+    const struct {
+        int32_t dx, dy, hover;
+        bool redraw;
+    } moves[] = {
+        {20, 10, 0, true},   {150, 30, 0, false}, {20, 80, 2, true},    {20, 40, 1, true},
+        {200, 60, 1, false}, {250, 40, -1, true}, {260, 50, -1, false}, {5, 4, 0, true},
+    };
+    for (const auto& m : moves) {
+        const int32_t x = liveGame.menuX + m.dx, y = liveGame.menuY + m.dy;
+        recordFramebufferPointer(x, y);
+        EXPECT_EQ(pass(), m.redraw) << "at " << m.dx << "," << m.dy;
+        EXPECT_EQ(liveGame.menuHover, m.hover) << "at " << m.dx << "," << m.dy;
+        ASSERT_EQ(liveGame.menuOpen, 1);
+    }
 }
 
 TEST_F(Dispatcher, CopyAndPasteThroughTheClipboard) {

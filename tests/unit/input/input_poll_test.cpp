@@ -18,6 +18,8 @@
 #include "platform/framebuffer_window.h"
 
 namespace {
+const char* const UnboundChordWarning = "WARN: clipboard shortcut not mapped by keyboard microcode";
+
 // A key event of the window on a QWERTY keyboard, whose labels are where the
 // scan codes put them.
 void key(int32_t kind, int32_t scan, int32_t character) {
@@ -132,10 +134,12 @@ TEST_F(FramebufferPolling, UnboundChordIsReportedEveryTime) {
     inputBindings.keyTable[3] = NOP;
     key(WindowKeyPress, 29, 0);
     key(WindowKeyPress, 46, 3);
+    key(WindowKeyRepeat, 46, 3);
+    key(WindowKeyRelease, 46, 0);
     key(WindowKeyPress, 46, 3);
     poll();
     EXPECT_EQ(queued(), "");
-    EXPECT_EQ(logCount("WARN: clipboard shortcut not mapped by keyboard microcode"), 2);
+    EXPECT_EQ(logCount(UnboundChordWarning), 2);
 }
 
 // The asynchronous key state lags the key events by up to tens of milliseconds,
@@ -173,6 +177,67 @@ TEST_F(FramebufferPolling, AChordSeenLateByTheAsynchronousStateIsDispatchedOnce)
     scriptAsyncKeys(true, ctrlV);
     poll();
     EXPECT_EQ(queued(), "");
+    scriptAsyncKeys(false, none);
+}
+
+// The system's key state lags the key events: Ctrl+C goes once while it
+// still shows Ctrl down after Ctrl's release, and Ctrl pressed anew with C
+// still held is a chord of its own once that state has seen Ctrl go up.
+TEST_F(FramebufferPolling, ALaggingKeyStateNeitherRepeatsNorSwallowsAChord) {
+    const bool ctrlC[6] = {true, false, false, false, true},
+               c[6] = {false, false, false, false, true}, none[6] = {};
+    key(WindowKeyPress, 29, 0);
+    key(WindowKeyPress, 46, 3);
+    scriptAsyncKeys(true, ctrlC);
+    poll();
+    EXPECT_EQ(queued(), "21:3");
+    key(WindowKeyRelease, 29, 0);
+    poll();
+    EXPECT_EQ(queued(), "");
+    scriptAsyncKeys(true, c);
+    poll();
+    EXPECT_EQ(queued(), "");
+    key(WindowKeyPress, 29, 0);
+    scriptAsyncKeys(true, ctrlC);
+    poll();
+    EXPECT_EQ(queued(), "21:3");
+    poll();
+    EXPECT_EQ(queued(), "");
+    key(WindowKeyRelease, 46, 0);
+    key(WindowKeyRelease, 29, 0);
+    scriptAsyncKeys(true, none);
+    poll();
+    EXPECT_EQ(logCount("Input shortcut dispatched: Copy"), 2);
+    scriptAsyncKeys(false, none);
+}
+
+// Shift pressed while Insert is held makes no chord as a key event: the
+// asynchronous check pastes, once, from Shift and Insert down with Ctrl up,
+// and Ctrl joining them makes it Copy.
+TEST_F(FramebufferPolling, ShiftPressedWhileInsertIsHeldPastesOnce) {
+    const bool insert[6] = {false, false, true}, shiftInsert[6] = {false, true, true},
+               ctrlShiftInsert[6] = {true, true, true}, none[6] = {};
+    key(WindowKeyPress, 82, 0);
+    scriptAsyncKeys(true, insert);
+    poll();
+    EXPECT_EQ(queued(), "");
+    key(WindowKeyPress, 42, 0);
+    scriptAsyncKeys(true, shiftInsert);
+    poll();
+    EXPECT_EQ(queued(), "23:22");
+    poll();
+    EXPECT_EQ(queued(), "");
+    key(WindowKeyPress, 29, 0);
+    scriptAsyncKeys(true, ctrlShiftInsert);
+    poll();
+    EXPECT_EQ(queued(), "21:3");
+    key(WindowKeyRelease, 82, 0);
+    key(WindowKeyRelease, 42, 0);
+    key(WindowKeyRelease, 29, 0);
+    scriptAsyncKeys(true, none);
+    poll();
+    EXPECT_EQ(logCount("Input shortcut dispatched: Paste"), 1);
+    EXPECT_EQ(logCount("Input shortcut dispatched"), 2);
     scriptAsyncKeys(false, none);
 }
 
@@ -326,6 +391,25 @@ TEST_P(FramebufferLayouts, CtrlPressedAfterTheChordKeyMakesTheChordOnce) {
     }
 }
 
+// The key event and the asynchronous check both see an unbound chord; it is
+// reported once per press all the same.
+TEST_P(FramebufferLayouts, AnUnboundChordWarnsOncePerPress) {
+    for (const LayoutChord& chord : layoutChords(GetParam())) {
+        for (ChordTiming timing : chordTimings) {
+            for (bool modifierEachTime : {false, true}) {
+                const uint8_t bound = inputBindings.keyTable[chord.code];
+                inputBindings.keyTable[chord.code] = NOP;
+                const int before = logCount(UnboundChordWarning);
+                pressChordTwice(chord, timing, modifierEachTime);
+                inputBindings.keyTable[chord.code] = bound;
+                EXPECT_EQ(logCount(UnboundChordWarning) - before, 2)
+                    << describeChordCase(chord, timing, modifierEachTime);
+            }
+        }
+    }
+    EXPECT_EQ(logCount("Input shortcut dispatched"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, FramebufferLayouts, testing::ValuesIn(keyboardLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -336,6 +420,28 @@ TEST_F(FramebufferPolling, CloseRequestEndsThePassAtOnce) {
     poll();
     EXPECT_EQ(quitRequested, 1);
     EXPECT_EQ(queued(), "1:97");
+}
+
+// Only the close button quits: F20 and the launch key arrive with scan code
+// 107, which is "k", the close request's mark in the key buffer.
+TEST_F(FramebufferPolling, NoKeyWithoutACharacterQuits) {
+    for (int32_t scan = 0; scan < 256; ++scan) {
+        key(WindowKeyPress, scan, 0);
+        key(WindowKeyRepeat, scan, 0);
+        key(WindowKeyRelease, scan, 0);
+        poll();
+        ASSERT_EQ(quitRequested, 0) << "scan code " << scan;
+        for (int i = 0; i < inputQueue.count; ++i)
+            ASSERT_NE(inputQueue.entries[i].code, QUIT) << "scan code " << scan;
+    }
+    key(WindowKeyPress, 107, 0);
+    recordFramebufferPointer(5, 6); // the pass goes on to read the mouse
+    poll();
+    EXPECT_EQ(queued(), "8:0");
+    EXPECT_EQ(quitRequested, 0);
+    recordFramebufferCloseRequest();
+    poll();
+    EXPECT_EQ(quitRequested, 1);
 }
 
 TEST_F(FramebufferPolling, MouseFirstReadingArmsThenChangesBecomeActions) {
