@@ -58,6 +58,7 @@ int32_t chordOfKeyPress(ChordKey label, int32_t atPlace, bool ctrl, bool shift) 
 }
 
 void noteChordKeyDown(const ChordKeyDown& d) {
+    if (d.key < ChordKeyA || d.key > ChordKeyInsert) return;
     ChordKeyState& k = chordKeys[d.key];
     k.down = true;
     if (d.repeat) return;
@@ -66,6 +67,7 @@ void noteChordKeyDown(const ChordKeyDown& d) {
 }
 
 void noteChordKeyUp(ChordKey key) {
+    if (key < ChordKeyA || key > ChordKeyInsert) return;
     chordKeys[key].down = false;
     chordKeys[key].heldChord = 0;
 }
