@@ -1,5 +1,6 @@
-# How this project starts Wine; sourced (not run) by scripts/setup,
-# scripts/play and tests/wine/lib.sh.
+# How this project starts Wine, and where the set-up keeps its Wine prefix;
+# sourced (not run) by scripts/setup, scripts/play and tests/wine/lib.sh.
+WINE_CACHE="${QUORVEX_WINE_CACHE:-/var/cache/quorvex-wine}"
 #
 # Debian's Wine has no preloader to keep its fixed pages free, and the kernel
 # starts the brk heap anywhere in the gigabyte above the loader (0x7d000000):

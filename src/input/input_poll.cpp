@@ -168,19 +168,16 @@ void handleKeyEvent(const FramebufferWindowEvent& e) {
     } else if (!ctrl) {
         plainKey(s, c);
     }
-    const ChordKey key = chordKeyOf(e.virtualKey);
-    if (key != ChordKeyNone)
-        noteChordKeyDown({.key = key,
-                          .repeat = repeat,
-                          .ctrl = ctrl,
-                          .shift = shiftHeldAnyway(),
-                          .dispatched = chord != 0});
+    noteChordKeyDown({.key = chordKeyOf(e.virtualKey),
+                      .repeat = repeat,
+                      .ctrl = ctrl,
+                      .shift = shiftHeldAnyway(),
+                      .dispatched = chord != 0});
 }
 
 void handleKeyRelease(const FramebufferWindowEvent& e) {
     const int s = e.scanCode;
-    const ChordKey key = chordKeyOf(e.virtualKey);
-    if (key != ChordKeyNone) noteChordKeyUp(key);
+    noteChordKeyUp(chordKeyOf(e.virtualKey));
     // Shift with keypad 0 goes down as Insert and may come up as keypad 0.
     if (s == ScanInsert) noteChordKeyUp(ChordKeyInsert);
     for (int slot = 0; slot < 3; ++slot) {

@@ -90,7 +90,6 @@ export MESA_SHADER_CACHE_DISABLE=true
 # use either: its winedevice.exe took a tenth of a core in every idle session,
 # and a parallel run keeps eight sessions and more up.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winebus.sys=d"
-WINE_CACHE="${QUORVEX_WINE_CACHE:-/var/cache/quorvex-wine}"
 WINE_TEMPLATE=""
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine_start.sh"
 WINE_START_ATTEMPTS=3
