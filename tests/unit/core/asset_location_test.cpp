@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
@@ -58,9 +57,9 @@ std::pair<int, std::string> runThisTestFrom(const std::string& exe, const std::s
         execl(exe.c_str(), exe.c_str(), filter.c_str(), static_cast<char*>(nullptr));
         _exit(101);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readTestFile(outputFile)};
+    const ChildEnd end = waitForChild(child, 60);
+    if (end.timedOut) return {-1, "the copy did not end within 60 s; killed"};
+    return {end.code, readTestFile(outputFile)};
 }
 
 TEST(AssetLocation, WithoutAssetsInCwdTheSearchGoesUpFromTheExecutable) {

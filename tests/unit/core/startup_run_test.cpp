@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 namespace {
 
-// Copies the program into `exeDir` and runs it there from `cwd`; returns its exit code.
+// A start-up that ends at a missing or placeholder asset takes well under a
+// second; a program that found a real data set would play on until closed.
+constexpr double ProgramTimeLimit = 20;
+
+// Copies the program into `exeDir` and runs it there from `cwd`; returns its
+// exit code, or -1 for a signal or a run that did not end in time.
 int runProgram(const std::string& exeDir, const std::string& cwd,
                const std::vector<std::string>& args = {}) {
     std::filesystem::create_directories(exeDir);
@@ -24,9 +28,10 @@ int runProgram(const std::string& exeDir, const std::string& cwd,
         execv(exe.c_str(), argv.data());
         _exit(101);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ChildEnd end = waitForChild(child, ProgramTimeLimit);
+    if (end.timedOut)
+        ADD_FAILURE() << exe << " did not end within " << ProgramTimeLimit << " s; killed";
+    return end.code;
 }
 
 // The log's messages with the date and time stamp removed; every line must end in CR LF.
@@ -57,7 +62,10 @@ std::string canonicalRoot(const TempDirectory& dir) {
 
 TEST(StartupRun, WithoutAssetsTheRunEndsWithCodeOneAndAppendsToTheLog) {
     TempDirectory dir;
-    const std::string bin = canonicalRoot(dir) + "/bin";
+    // The search looks at the executable's folder and five of its parents, so
+    // all of them lie inside the scratch folder: a build folder in the source
+    // tree would otherwise put the real assets within reach.
+    const std::string bin = canonicalRoot(dir) + "/1/2/3/4/5/bin";
     EXPECT_EQ(runProgram(bin, bin), 1);
     EXPECT_EQ(runProgram(bin, bin), 1);
     const std::vector<std::string> run = {

@@ -5,9 +5,11 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +57,35 @@ struct ScopedWorkingDirectory {
         std::filesystem::current_path(previous, ignored);
     }
 };
+
+// How a child process ended: its exit code (-1 for a signal), or not at all
+// within the time it was given, after which it was killed.
+struct ChildEnd {
+    bool timedOut = false;
+    int code = -1;
+};
+
+// Waits at most `seconds` for the child, so that a program that never ends
+// fails its test instead of holding the whole run until ctest's limit.
+inline ChildEnd waitForChild(pid_t child, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    ChildEnd end;
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) break;
+        if (done < 0 && errno != EINTR) return end;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            end.timedOut = true;
+            return end;
+        }
+        usleep(5000);
+    }
+    end.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return end;
+}
 
 // The seven files that make a directory the packaged asset root.
 inline const char* const packagedAssetNames[] = {
