@@ -99,19 +99,46 @@ function(add_wine_tests prefix build loader program title labels)
     if(limit)
       string(REGEX REPLACE "^# ctest-timeout: " "" timeout "${limit}")
     endif()
+    # The x86-64 build's test tools serve the 32-bit programs too, with no emulation.
+    set(tools ${build}/test-tools)
+    if(QUORVEX_WIN64_BUILD)
+      set(tools ${QUORVEX_WIN64_BUILD}/test-tools)
+    endif()
     add_test(NAME ${prefix}.${name} COMMAND bash ${script})
     set_tests_properties(${prefix}.${name} PROPERTIES
       LABELS "${labels}" TIMEOUT ${timeout} SKIP_RETURN_CODE 77
       # The longest tests start first, so that the others run beside them.
       COST ${timeout}
-      ENVIRONMENT "QUORVEX_WIN_BUILD=${build};QUORVEX_PROGRAM=${program};QUORVEX_WINDOW_TITLE=${title};QUORVEX_WINE=${loader};QUORVEX_REPO_ROOT=${CMAKE_SOURCE_DIR};QUORVEX_FRAME_COMPOSER=$<TARGET_FILE:compose_splash_frame>")
+      ENVIRONMENT "QUORVEX_WIN_BUILD=${build};QUORVEX_PROGRAM=${program};QUORVEX_WINDOW_TITLE=${title};QUORVEX_WINE=${loader};QUORVEX_REPO_ROOT=${CMAKE_SOURCE_DIR};QUORVEX_FRAME_COMPOSER=$<TARGET_FILE:compose_splash_frame>;QUORVEX_TEST_TOOLS=${tools};QUORVEX_SLOW_EXIT_LIBRARY=${SLOW_EXIT_LIBRARY}")
   endforeach()
 endfunction()
+
+# The library that makes a program's Wine loader slow to leave, for
+# slow_loader_exit_test, in the 64-bit and 32-bit kinds of the Wine loaders.
+# It needs no C library, so clang builds both kinds with no 32-bit libraries
+# installed; ld.so finds the right one through $LIB.
+set(SLOW_EXIT_LIBRARY "${CMAKE_BINARY_DIR}/test-tools/$LIB/slow_loader_exit.so")
+find_program(QUORVEX_CLANG clang)
+if(QUORVEX_CLANG)
+  set(slow_exit_outputs "")
+  foreach(arch x86_64 i386)
+    set(out ${CMAKE_BINARY_DIR}/test-tools/lib/${arch}-linux-gnu/slow_loader_exit.so)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/test-tools/lib/${arch}-linux-gnu
+      COMMAND ${QUORVEX_CLANG} --target=${arch}-linux-gnu -nostdlib -shared -fPIC -O2 -ffreestanding
+              -fno-stack-protector -Wall -Wextra -o ${out} ${CMAKE_SOURCE_DIR}/tests/wine/slow_loader_exit.c
+      DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/slow_loader_exit.c VERBATIM)
+    list(APPEND slow_exit_outputs ${out})
+  endforeach()
+  add_custom_target(slow_loader_exit ALL DEPENDS ${slow_exit_outputs})
+endif()
 
 # The scripts written for one kind of program alone: the shipped i686 ones,
 # and the SDL programs (a bad SDL2-32.dll; the start-ups that fail after the
 # window opened; the opcodes only OpenGL draws).
 set(WINE32_SCRIPTS shipped_program_test)
+# Run with both loaders, against the Software program only.
+set(LOADER_SCRIPTS slow_loader_exit_test)
 set(SDL_SCRIPTS sdl_library_test sdl_startup_test opengl_opcodes_test)
 # What the three x86-64 programs share: their window and first frames, play
 # with the keyboard (its keypad and a French layout too), mouse and clipboard,
@@ -147,7 +174,7 @@ set(QUORVEX_WIN32_BUILD "" CACHE PATH "Folder of the i686 Windows build")
 if(QUORVEX_WIN32_BUILD)
   set(wine32 /usr/lib/wine/wine)
   add_wine_tests(wine32.software ${QUORVEX_WIN32_BUILD} ${wine32} quorvex-software.exe
-                 "Quorvex / Software" "wine;wine32" shipped_program_test)
+                 "Quorvex / Software" "wine;wine32" shipped_program_test ${LOADER_SCRIPTS})
   add_wine_tests(wine32.opengl ${QUORVEX_WIN32_BUILD} ${wine32} quorvex-opengl.exe
                  "Quorvex / OpenGL" "wine;wine32" shipped_program_test)
   add_wine_tests(wine32.d3d11 ${QUORVEX_WIN32_BUILD} ${wine32} quorvex-d3d11.exe

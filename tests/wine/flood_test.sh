@@ -29,9 +29,10 @@ done
 # it has come back for more, once the first answer's keys have been handed on.
 ping="\"$PYTHON\" \"$(dirname "$0")/x_ping.py\" $wid"
 focus_window "$wid"
-"$PYTHON" "$(dirname "$0")/hold_thread.py" "$APP_PID" bash -c \
+main_thread=$(program_pid)
+"$PYTHON" "$(dirname "$0")/hold_thread.py" "$main_thread" bash -c \
     "${flood[*]} && $ping $(time_left) && $ping $(time_left)" ||
-    fail "could not hold the main thread of process $APP_PID during the flood, or Wine did not take the keys"
+    fail "could not hold the main thread of process $main_thread during the flood, or Wine did not take the keys"
 
 warning="WARN: input event queue overflow; discarded frame and recovered"
 wait_log_line "$run" "$warning" "$(time_left)"

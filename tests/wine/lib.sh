@@ -13,6 +13,10 @@
 #                         the reason, where that emulation is not registered)
 #   QUORVEX_WINE_TEMPLATE the prefix to copy (default: the one scripts/setup
 #                         caches, else one made once under /tmp)
+#   QUORVEX_TEST_TOOLS    the folder of the Windows test tools that every
+#                         program is started through and that read the
+#                         clipboard (the build's test-tools; ctest gives the
+#                         x86-64 build's, which need no emulation)
 # ctest also gives QUORVEX_REPO_ROOT. wine_setup makes a private scratch folder
 # ($WORK), a private Xvfb display and a private Wine prefix (a quick copy of the
 # template), and tears all of it down when the script exits; the folder of a
@@ -42,7 +46,10 @@
 #                                      shown a window or ended; sets APP_PID.
 #                                      Both start EXE again, up to
 #                                      $WINE_START_ATTEMPTS times in all, where
-#                                      Wine could not start it at all
+#                                      Wine could not start it at all, and
+#                                      read its exit code from its Windows
+#                                      process (see launch_program)
+#   program_pid                        the Unix process of the started program
 #   start_game NAME                    stages NAME with the assets, starts
 #                                      $PROGRAM there and leaves the splash
 #                                      with Enter; sets run and wid
@@ -107,6 +114,11 @@ WORK=""
 XVFB_PID=""
 APP_PID=""
 APP_RC=""
+APP_RC_FROM=""
+APP_CODE_FILE=""
+APP_RESULT_FILE=""
+APP_EXE=""
+APP_RUNS=0
 APP_DIR=""
 APP_STARTED=0
 
@@ -157,6 +169,10 @@ expect_eq() { # what, got, want
 
 line_of() { # n (1-based; negative counts from the end), text
     if [ "$1" -lt 0 ]; then tail -n "$((-$1))" <<<"$2" | head -n 1; else sed -n "${1}p" <<<"$2"; fi
+}
+
+windows_path() { # a Unix path as Wine's drive Z: names it
+    printf 'Z:%s\n' "$(tr / '\\' <<<"$1")"
 }
 
 file_size() { # file; 0 when there is none
@@ -356,6 +372,10 @@ wine_setup() {
     QUORVEX_WIN_BUILD=${QUORVEX_WIN_BUILD:-$QUORVEX_REPO_ROOT/build/win-x86_64}
     [ -f "$QUORVEX_WIN_BUILD/$PROGRAM" ] ||
         fail "$QUORVEX_WIN_BUILD/$PROGRAM is missing (run scripts/build)"
+    TEST_TOOLS=${QUORVEX_TEST_TOOLS:-$QUORVEX_WIN_BUILD/test-tools}
+    EXIT_REPORTER=$TEST_TOOLS/report_exit_code.exe
+    [ -f "$EXIT_REPORTER" ] || fail "$EXIT_REPORTER is missing (run scripts/build)"
+    LAUNCH_WINE=$(pe_loader "$EXIT_REPORTER")
     sweep_dead_scratch
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-wine-$TEST_NAME.XXXXXX")
     trap wine_cleanup EXIT
@@ -388,6 +408,16 @@ stage_run_dir() { # name [assets]
     printf '%s\n' "$dir"
 }
 
+# Every program runs under report_exit_code.exe, a test tool of the build, and
+# that under run_reaped.py. The Wine server kills a Unix loader that is still
+# there half a second after its Windows process ended, so a loader slow to
+# leave (under emulation, on a loaded machine) ends with SIGKILL (137)
+# whatever the program returned. The tool waits for the Windows process and
+# writes down the code it ended with; run_reaped.py reaps the program's loader
+# and tells from that and the time of its death whether the program ended by
+# itself or was killed. wait_program reads its verdict. APP_PID is
+# run_reaped.py, the shell's child; program_pid finds the program's own process.
+#
 # A program that Wine could not start at all has Wine's message in the start's
 # output and nothing added to its log, which it writes first thing; it is
 # started again. One that wrote its log has started, and how it failed is the
@@ -396,13 +426,20 @@ stage_run_dir() { # name [assets]
 launch_program() { # time limit ("" for none), dir, exe, args...
     local limit=$1 dir=$2 exe=$3 attempt out_size log_size end polls
     shift 3
-    local cmd=("${WINE_LAUNCH[@]}" "$WINE" "$dir/$exe" "$@")
+    APP_RUNS=$((APP_RUNS + 1))
+    APP_CODE_FILE="$WORK/exit-code.$APP_RUNS"
+    APP_RESULT_FILE="$WORK/exit-result.$APP_RUNS"
+    APP_EXE="$(windows_path "$dir/$exe")"
+    local cmd=("${WINE_LAUNCH[@]}" "$LAUNCH_WINE" "$EXIT_REPORTER" "$(windows_path "$APP_CODE_FILE")"
+        "$APP_EXE" "$@")
     [ -z "$limit" ] || cmd=(timeout -k 5 "$limit" "${cmd[@]}")
+    cmd=("$PYTHON" "$(dirname "${BASH_SOURCE[0]}")/run_reaped.py" "$APP_RESULT_FILE" "$APP_CODE_FILE" "${cmd[@]}")
     APP_DIR=$dir
     APP_RC=""
     for ((attempt = 1; ; attempt++)); do
         out_size=$(file_size "$WORK/program.out")
         log_size=$(file_size "$dir/Quorvex-Startup.log")
+        rm -f "$APP_CODE_FILE" "$APP_RESULT_FILE"
         APP_STARTED=$SECONDS
         (cd "$dir" && exec "${cmd[@]}") >>"$WORK/program.out" 2>&1 &
         APP_PID=$!
@@ -410,7 +447,7 @@ launch_program() { # time limit ("" for none), dir, exe, args...
         while kill -0 "$APP_PID" 2>/dev/null; do
             [ "$(file_size "$dir/Quorvex-Startup.log")" -gt "$log_size" ] && return 0
             # The windows are looked at less often: only a tool needs them.
-            if ((++polls % 10 == 0)) && [ -n "$(xdotool search --pid "$APP_PID" 2>/dev/null)" ]; then
+            if ((++polls % 10 == 0)) && [ -n "$(program_windows)" ]; then
                 return 0
             fi
             [ "$SECONDS" -lt "$end" ] ||
@@ -426,15 +463,71 @@ launch_program() { # time limit ("" for none), dir, exe, args...
     done
 }
 
+# The Unix process of the program that launch_program started, while it runs:
+# a Wine process of this session whose command line names the program, and
+# not the tool that started it.
+running_program_pid() {
+    local pid
+    for pid in $(session_pids "$APP_EXE"); do
+        tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | grep -qF report_exit_code && continue
+        printf '%s\n' "$pid"
+        return 0
+    done
+}
+
+program_pid() { # waits for it, as long as the program runs
+    local pid
+    while :; do
+        pid=$(running_program_pid)
+        [ -n "$pid" ] && { printf '%s\n' "$pid"; return 0; }
+        [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its process was found"
+        [ "$(time_left)" -gt 1 ] || fail "the process of $APP_EXE was not found"
+        sleep 0.1
+    done
+}
+
+program_windows() { # the X windows of the running program
+    local pid
+    pid=$(running_program_pid)
+    [ -z "$pid" ] || xdotool search --pid "$pid" 2>/dev/null || true
+}
+
+# A test tool of $TEST_TOOLS, run to its end with the loader of its own kind
+# while a program under test may run; it tells its outcome by the files it
+# writes, never by its status. Started again where Wine could not start it.
+run_tool() { # seconds, exe, args...
+    local secs=$1 exe=$TEST_TOOLS/$2 attempt from
+    shift 2
+    [ -f "$exe" ] || fail "$exe is missing (run scripts/build)"
+    for ((attempt = 1; ; attempt++)); do
+        from=$(file_size "$WORK/tools.out")
+        (cd "$WORK" && exec timeout -k 5 "$secs" "${WINE_LAUNCH[@]}" "$(pe_loader "$exe")" "$exe" "$@") \
+            >>"$WORK/tools.out" 2>&1 || true
+        wine_failed_since "$WORK/tools.out" "$from" || return 0
+        [ "$attempt" -lt "$WINE_START_ATTEMPTS" ] || fail "Wine start failed ($exe) $attempt times: $WINE_FAILURE"
+        harness_note "Wine start failed ($exe, attempt $attempt of $WINE_START_ATTEMPTS): $WINE_FAILURE; starting it again"
+    done
+}
+
+# The Wine loader for a Windows executable: the 64-bit one for an x86-64
+# program, else the 32-bit one.
+pe_loader() { # exe
+    local header
+    header=$(od -An -tx1 -j "$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ')" -N 6 "$1" | tr -d ' \n')
+    if [ "$header" = 504500006486 ]; then printf '%s\n' "$WINE64"; else printf '%s\n' /usr/lib/wine/wine; fi
+}
+
 run_program() { # dir, exe, seconds, args...
     local dir=$1 exe=$2 secs=$3
     shift 3
     launch_program "$secs" "$dir" "$exe" "$@"
     # timeout has ended it 5 s after its limit.
     wait_program $((secs + 10))
+    [ "$APP_RC_FROM" = program ] && return 0
+    [ "$APP_RC_FROM" = loader ] ||
+        fail "$exe was killed (signal $((APP_RC - 128))) after $((SECONDS - APP_STARTED)) s, within its $secs s"
     # timeout ends with 124, or with 137 where it had to kill; a SIGKILL before
-    # the limit came from elsewhere, such as a wineserver that gave up waiting
-    # for the loader to exit.
+    # the limit came from elsewhere.
     [ "$APP_RC" -ne 124 ] || fail "$exe did not end within $secs s"
     if [ "$APP_RC" -eq 137 ]; then
         [ $((SECONDS - APP_STARTED)) -lt "$secs" ] || fail "$exe did not end within $secs s"
@@ -517,16 +610,26 @@ expect_same_image() { # what, got.png, want.png
     }
 }
 
-wait_program() { # seconds; sets APP_RC
-    local secs=$1 i
+wait_program() { # seconds; sets APP_RC and APP_RC_FROM
+    local secs=$1 i status
     [ -n "$APP_PID" ] || fail "wait_program: no program was started"
     for i in $(seq 1 $((secs * 10))); do
         if ! kill -0 "$APP_PID" 2>/dev/null; then
             set +e
             wait "$APP_PID"
-            APP_RC=$?
+            status=$?
             set -e
             APP_PID=""
+            local verdict=""
+            [ -f "$APP_RESULT_FILE" ] && verdict=$(cat "$APP_RESULT_FILE")
+            case $verdict in
+            "program "*) APP_RC=${verdict#program } APP_RC_FROM=program ;;
+            "killed "*) APP_RC=$((128 + ${verdict#killed })) APP_RC_FROM=killed ;;
+            "status "*) APP_RC=${verdict#status } APP_RC_FROM=loader ;;
+            *) APP_RC=$status APP_RC_FROM=loader ;;
+            esac
+            [ "$APP_RC_FROM" = program ] ||
+                harness_note "no exit code of the program's own (${verdict:-no verdict}); taking $APP_RC"
             return 0
         fi
         sleep 0.1
@@ -544,14 +647,15 @@ close_window() { # wid
 stop_program() { # close request first, then kill
     [ -n "$APP_PID" ] || return 0
     if kill -0 "$APP_PID" 2>/dev/null; then
-        local wid i
-        for wid in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
+        local wid i pid
+        for wid in $(program_windows); do
             xdotool windowfocus --sync "$wid" 2>/dev/null && xdotool key alt+F4 2>/dev/null || true
         done
         for i in $(seq 1 30); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-        kill "$APP_PID" 2>/dev/null || true
+        pid=$(running_program_pid)
+        kill "$APP_PID" $pid 2>/dev/null || true
         sleep 0.5
-        kill -9 "$APP_PID" 2>/dev/null || true
+        kill -9 "$APP_PID" $pid 2>/dev/null || true
     fi
     wait "$APP_PID" 2>/dev/null || true
     APP_PID=""
@@ -596,7 +700,7 @@ compose_splash() {
 # data, up to the backend's name; a test adds the lines that follow.
 expect_startup_to_backend() { # dir
     local win kind
-    win="Z:$(tr / '\\' <<<"$1")"
+    win=$(windows_path "$1")
     EXPECTED=(
         "---- Quorvex v1 r47 startup ----"
         "cwd=$win"
@@ -642,7 +746,7 @@ expect_first_frame_log() { # dir
     EXPECTED+=(
         "ostra graphics opened successfully"
         "Input microcode compiled"
-        "localSaveDirectory=Z:$(tr / '\\' <<<"$1")\\save"
+        "localSaveDirectory=$(windows_path "$1")\\save"
         "Help splash state initialized; awaiting Enter"
         "Initial frame rendered successfully"
     )
@@ -697,11 +801,20 @@ expect_splash() { # wid
 # Keys go through the X test extension to the focused window, as real key
 # presses do; sent events (xdotool --window) would be marked synthetic.
 
-# Wine takes up a new clipboard owner a moment after it appears; a paste
-# before that would read the old text.
+# Wine takes up a new owner of the X clipboard a moment after it appears, so
+# a test tool reads the Windows clipboard, as the program would, until it holds
+# the text.
 set_clipboard() { # text
     printf '%s' "$1" | xclip -i -selection clipboard || fail "could not set the X clipboard"
-    sleep 1
+    printf '%s' "$1" >"$WORK/clipboard.want"
+    rm -f "$WORK/clipboard.seen"
+    local secs
+    secs=$(time_left)
+    run_tool "$secs" wait_clipboard_text.exe "$(windows_path "$WORK/clipboard.want")" \
+        "$(windows_path "$WORK/clipboard.seen")" "$secs"
+    [ -f "$WORK/clipboard.seen" ] || fail "wait_clipboard_text.exe did not report the Windows clipboard"
+    [ "$(tr -d '\r' <"$WORK/clipboard.seen")" == "$(tr -d '\r' <"$WORK/clipboard.want")" ] ||
+        fail "the Windows clipboard did not take up '$1' within $secs s: it held '$(cat "$WORK/clipboard.seen")'"
 }
 
 wait_log_line() { # dir, text, seconds

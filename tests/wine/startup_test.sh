@@ -9,7 +9,7 @@ wine_setup
 # What every run's log opens with; the two paths are Wine's view of the folder.
 check_opening() { # messages, run folder
     local win
-    win="Z:$(tr / '\\' <<<"$2")"
+    win=$(windows_path "$2")
     expect_eq "banner" "$(line_of 1 "$1")" "---- Quorvex v1 r47 startup ----"
     expect_eq "working directory line" "$(line_of 2 "$1" | tr '[:upper:]' '[:lower:]')" \
         "$(tr '[:upper:]' '[:lower:]' <<<"cwd=$win")"

@@ -30,7 +30,7 @@ EOF
 }
 calls() { cat "$WORK/$1.calls"; }
 banners() { log_count "$1" "---- Quorvex v1 r47 startup ----"; }
-real_wine64=$WINE64 real_wine=$WINE
+real_wine64=$WINE64 real_launch=$LAUNCH_WINE
 
 # 1. Every first start ends leaving no process, without a word: three boots,
 # then the failure with the reason.
@@ -72,8 +72,8 @@ WINE64=$real_wine64
 
 # 3. The program's first start fails: it is started again, and runs to its
 # first frame and a clean close.
-stand_in program_once "$real_wine" 1 "$teb_failure"
-WINE="$WORK/program_once"
+stand_in program_once "$real_launch" 1 "$teb_failure"
+LAUNCH_WINE="$WORK/program_once"
 run=$(stage_run_dir retried assets)
 : >"$WORK/notes"
 start_program "$run" "$PROGRAM"
@@ -89,9 +89,9 @@ expect_eq "a program after a failed start: notes" "$(cat "$WORK/notes")" \
 
 # 4. A program that started and failed, with Wine's message in its output too:
 # it wrote its log, so it is not started again.
-printf '#!/bin/sh\necho "%s" >&2\nexec "%s" "$@"\n' "$teb_failure" "$real_wine" >"$WORK/noisy"
+printf '#!/bin/sh\necho "%s" >&2\nexec "%s" "$@"\n' "$teb_failure" "$real_launch" >"$WORK/noisy"
 chmod +x "$WORK/noisy"
-WINE="$WORK/noisy"
+LAUNCH_WINE="$WORK/noisy"
 run=$(stage_run_dir bad_csv assets)
 : >"$WORK/notes"
 run_program "$run" "$PROGRAM" 60 no-such-folder
@@ -99,5 +99,5 @@ expect_eq "a bad CSV folder: exit code" "$APP_RC" 1
 expect_eq "a bad CSV folder: last line" "$(line_of -1 "$(log_messages "$run")")" "ERROR: CSV data initialization"
 expect_eq "a bad CSV folder: runs in its log" "$(banners "$run")" 1
 expect_eq "a bad CSV folder: notes" "$(cat "$WORK/notes")" ""
-WINE=$real_wine
+LAUNCH_WINE=$real_launch
 echo "wine_start_test: passed"

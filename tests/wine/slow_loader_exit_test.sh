@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# A program whose Unix loader is slow to leave after its Windows process ended,
+# as a loaded machine or emulation can make it: a preloaded library
+# (slow_loader_exit.c) adds 2 s to the way out of every Quorvex program's
+# loader, and the Wine server kills such a loader (SIGKILL) half a second after
+# the process ended. The loader's status is then 137, but the harness still
+# reads the code the program ended with, from a run to its end and from a
+# close request, and still tells a program killed before it ended. ctest runs
+# it with the x86-64 loader and the 32-bit one.
+# ctest-timeout: 1500
+source "$(dirname "$0")/lib.sh"
+wine_setup
+
+library=${QUORVEX_SLOW_EXIT_LIBRARY:?set QUORVEX_SLOW_EXIT_LIBRARY to the preloaded library}
+for arch in x86_64 i386; do
+    [ -f "${library/\$LIB/lib/$arch-linux-gnu}" ] ||
+        fail "${library/\$LIB/lib/$arch-linux-gnu} is missing (build the native tree)"
+done
+# ld.so picks the library of each process's own kind for $LIB.
+export LD_PRELOAD=$library
+
+start_secs=60 step_secs=30
+[ "$SLOW" = 1 ] && start_secs=1200 step_secs=120
+
+# 1. Started by the loader alone, as the harness once did, the program's run
+# to its end reads as a SIGKILL. That is what the library is for; without it
+# this test would show nothing.
+bare=$(stage_run_dir bare)
+for attempt in 1 2 3; do
+    from=$(file_size "$WORK/program.out")
+    set +e
+    (cd "$bare" && exec timeout -k 5 "$start_secs" "${WINE_LAUNCH[@]}" "$WINE" "$bare/$PROGRAM") \
+        >>"$WORK/program.out" 2>&1
+    status=$?
+    set -e
+    wine_failed_since "$WORK/program.out" "$from" || break
+    harness_note "Wine start failed ($PROGRAM, attempt $attempt of 3): $WINE_FAILURE; starting it again"
+done
+expect_eq "the last line of the loader's own run" "$(line_of -1 "$(log_messages "$bare")")" \
+    "ERROR: packaged assets not located from cwd/executable"
+expect_eq "the status of the loader that was slow to leave" "$status" 137
+
+# 2. The same run through the harness: the program's own code.
+run_program "$bare" "$PROGRAM" "$start_secs"
+expect_eq "exit code without assets" "$APP_RC" 1
+expect_eq "where the exit code came from" "$APP_RC_FROM" program
+
+# 3. A close request, and the clean end after it.
+run=$(stage_run_dir game assets)
+start_program "$run" "$PROGRAM"
+wid=$(wait_window "$PROGRAM_TITLE" "$start_secs")
+wait_log_line "$run" "Initial frame rendered successfully" "$start_secs"
+close_window "$wid"
+wait_program "$step_secs"
+expect_eq "exit code after a close request" "$APP_RC" 0
+expect_eq "where the exit code came from" "$APP_RC_FROM" program
+expect_eq "last line" "$(line_of -1 "$(log_messages "$run")")" "Graphics window closed; ostra shutdown"
+
+# 4. A program killed before it ended is no program that returned 0, which is
+# what its Windows process reports then.
+run=$(stage_run_dir killed assets)
+start_program "$run" "$PROGRAM"
+wait_window "$PROGRAM_TITLE" "$start_secs" >/dev/null
+kill -KILL "$(program_pid)"
+wait_program "$step_secs"
+expect_eq "where the exit code of a killed program came from" "$APP_RC_FROM" killed
+expect_eq "exit code of a killed program" "$APP_RC" 137
+echo "slow_loader_exit_test: $PROGRAM passed"
