@@ -2,12 +2,17 @@
 #include "unit/core/test_files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <thread>
 
 namespace {
 
-// Copies the program into `exeDir` and runs it there from `cwd`; returns its exit code.
+// Copies the program into `exeDir` and runs it there from `cwd`; returns its exit
+// code, or -1 when it did not exit, or was still running after a minute (a start
+// that got as far as the main loop) and was killed.
 int runProgram(const std::string& exeDir, const std::string& cwd,
                const std::vector<std::string>& args = {}) {
     std::filesystem::create_directories(exeDir);
@@ -24,8 +29,16 @@ int runProgram(const std::string& exeDir, const std::string& cwd,
         execv(exe.c_str(), argv.data());
         _exit(101);
     }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     int status = 0;
-    waitpid(child, &status, 0);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -125,6 +138,27 @@ TEST(StartupRun, AssetsInTheWorkingDirectoryWinAsDot) {
     const auto lines = logMessages(root + "/bin");
     EXPECT_TRUE(contains(lines, "assets=."));
     EXPECT_TRUE(contains(lines, "csvDirectory=./data/csv"));
+}
+
+// An input file that binds keys or buttons and then holds a line that it
+// refuses ends the start once the window is open, with the start-up error code.
+TEST(StartupRun, AnInputFileWithABadLineAfterItsBindingsEndsTheStart) {
+    const std::pair<const char*, const char*> files[] = {{"keyboard.mcode", "KEY|256|TEXT\n"},
+                                                         {"mouse.mcode", "MOUSE|3|CLICK\n"}};
+    for (const auto& [file, badLine] : files) {
+        TempDirectory dir;
+        const std::string root = canonicalRoot(dir);
+        for (const char* folder : {"data", "microcode", "style"})
+            std::filesystem::copy(std::string(QUORVEX_SOURCE_DIR) + "/" + folder,
+                                  root + "/" + folder, std::filesystem::copy_options::recursive);
+        const std::string path = root + "/microcode/" + file;
+        writeTestFile(path, readTestFile(path) + badLine);
+        EXPECT_EQ(runProgram(root, root), 2) << file;
+        const auto lines = logMessages(root);
+        ASSERT_GE(lines.size(), 2u) << file;
+        EXPECT_EQ(lines[lines.size() - 2], "ostra graphics opened successfully") << file;
+        EXPECT_EQ(lines.back(), "ERROR: input microcode") << file;
+    }
 }
 
 } // namespace
