@@ -310,15 +310,21 @@ TEST_F(FramebufferPolling, FocusLossForgetsTheChordKeys) {
 class FramebufferLayouts : public FramebufferPolling,
                            public testing::WithParamInterface<KeyboardLayout> {
   protected:
+    static LayoutKey modifierOf(const LayoutChord& chord) {
+        return chord.shift ? LayoutKey{42, VirtualKeyShift} : LayoutKey{29, VirtualKeyCtrl};
+    }
+    // The character of the chord key's press: with Ctrl held a letter's is its
+    // control character.
+    static int32_t characterOf(const LayoutChord& chord) {
+        const bool letter = chord.key.virtualKey >= 'A' && chord.key.virtualKey <= 'Z';
+        return letter && !chord.shift ? chord.key.virtualKey - '@' : 0;
+    }
     // Two presses of the chord's key in the passes of the timing, with its
     // modifier held over both or pressed anew for each.
     void pressChordTwice(const LayoutChord& chord, ChordTiming timing, bool modifierEachTime) {
-        const LayoutKey modifier =
-            chord.shift ? LayoutKey{42, VirtualKeyShift} : LayoutKey{29, VirtualKeyCtrl};
+        const LayoutKey modifier = modifierOf(chord);
         const LayoutKey k = chord.key;
-        // With Ctrl held a letter's character is its control character.
-        const bool letter = k.virtualKey >= 'A' && k.virtualKey <= 'Z';
-        const int32_t character = letter && !chord.shift ? k.virtualKey - '@' : 0;
+        const int32_t character = characterOf(chord);
         const ChordPasses passes = chordPasses(chord, timing);
         const bool none[6] = {};
         for (int press = 0; press < 2; ++press) {
@@ -388,6 +394,40 @@ TEST_P(FramebufferLayouts, CtrlPressedAfterTheChordKeyMakesTheChordOnce) {
         EXPECT_EQ(dispatched(k.code) - before, 1) << static_cast<char>(key.virtualKey);
         EXPECT_EQ(logCount("Input shortcut dispatched") - all, 1)
             << static_cast<char>(key.virtualKey);
+    }
+}
+
+// The repeats of a held chord's key make no chord, whether the asynchronous
+// check runs (and sees the chord held throughout) or not: the chord goes once,
+// on the press.
+TEST_P(FramebufferLayouts, TheRepeatsOfAHeldChordDispatchNothing) {
+    const bool none[6] = {};
+    for (const LayoutChord& chord : layoutChords(GetParam())) {
+        for (bool checked : {true, false}) {
+            const std::string what =
+                chord.name + std::string(checked ? ", checked" : ", unchecked");
+            const LayoutKey modifier = modifierOf(chord), k = chord.key;
+            const int32_t character = characterOf(chord);
+            const int all = logCount("Input shortcut dispatched");
+            recordFramebufferKey(WindowKeyPress, modifier.scanCode, 0, modifier.virtualKey);
+            recordFramebufferKey(WindowKeyPress, k.scanCode, character, k.virtualKey);
+            scriptAsyncKeys(checked, chordPasses(chord, ChordTiming::InStep).keys[0].data());
+            poll();
+            EXPECT_EQ(queued(), std::to_string(inputBindings.keyTable[chord.code]) + ":" +
+                                    std::to_string(chord.code))
+                << what;
+            for (int repeat = 1; repeat <= 3; ++repeat) {
+                recordFramebufferKey(WindowKeyRepeat, k.scanCode, character, k.virtualKey);
+                poll();
+                EXPECT_EQ(queued(), "") << what << ", repeat " << repeat;
+            }
+            recordFramebufferKey(WindowKeyRelease, k.scanCode, 0, k.virtualKey);
+            recordFramebufferKey(WindowKeyRelease, modifier.scanCode, 0, modifier.virtualKey);
+            scriptAsyncKeys(checked, none);
+            poll();
+            EXPECT_EQ(queued(), "") << what;
+            EXPECT_EQ(logCount("Input shortcut dispatched") - all, 1) << what;
+        }
     }
 }
 
