@@ -418,6 +418,38 @@ TEST_F(SdlPolling, ShiftPressedWhileInsertIsHeldPastesOnce) {
               "");
 }
 
+// Ctrl, Shift and Insert going down in any order, with nothing latched before
+// and the asynchronous state in step: Insert is released first, so that Shift
+// and Insert are never left held without Ctrl.
+TEST_F(SdlPolling, CtrlShiftInsertCopiesInEveryOrder) {
+    const std::pair<SDL_Scancode, SDL_Keycode> keyOf[3] = {{SDL_SCANCODE_LCTRL, SDLK_LCTRL},
+                                                           {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT},
+                                                           {SDL_SCANCODE_INSERT, SDLK_INSERT}};
+    const AsyncKey releases[3] = {AsyncKeyInsert, AsyncKeyShift, AsyncKeyCtrl};
+    for (const CtrlShiftInsertOrder& order : ctrlShiftInsertOrders) {
+        int copies = 0, pastes = 0;
+        bool keys[6] = {};
+        // SDL's modifier state with a key's event includes the key itself.
+        const auto pass = [&](Uint32 type, AsyncKey k) {
+            keys[k] = type == SDL_KEYDOWN;
+            const Uint16 mod =
+                (keys[AsyncKeyCtrl] ? KMOD_LCTRL : 0) | (keys[AsyncKeyShift] ? KMOD_LSHIFT : 0);
+            poll({key(type, keyOf[k].first, keyOf[k].second, mod)}, keys);
+            copies += queuedChords(ShortcutCopy);
+            pastes += queuedChords(ShortcutPaste);
+            poll({}, keys);
+            copies += queuedChords(ShortcutCopy);
+            pastes += queuedChords(ShortcutPaste);
+        };
+        for (AsyncKey k : order.keys)
+            pass(SDL_KEYDOWN, k);
+        for (AsyncKey k : releases)
+            pass(SDL_KEYUP, k);
+        EXPECT_EQ(std::make_pair(copies, pastes), std::make_pair(1, order.pastes))
+            << describeOrder(order);
+    }
+}
+
 // The system's key state lags the key events. Ctrl released as an event
 // frees Copy's latch while that state still shows Ctrl and C down: the chord
 // it has already seen held goes no second time. Ctrl pressed anew with C

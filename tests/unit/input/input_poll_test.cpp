@@ -241,6 +241,38 @@ TEST_F(FramebufferPolling, ShiftPressedWhileInsertIsHeldPastesOnce) {
     scriptAsyncKeys(false, none);
 }
 
+// Ctrl, Shift and Insert going down in any order, with nothing latched before
+// and the asynchronous state in step: Insert is released first, so that Shift
+// and Insert are never left held without Ctrl.
+TEST_F(FramebufferPolling, CtrlShiftInsertCopiesInEveryOrder) {
+    const LayoutKey keyOf[3] = {
+        {29, VirtualKeyCtrl}, {42, VirtualKeyShift}, {82, VirtualKeyInsert}};
+    const AsyncKey releases[3] = {AsyncKeyInsert, AsyncKeyShift, AsyncKeyCtrl};
+    for (const CtrlShiftInsertOrder& order : ctrlShiftInsertOrders) {
+        const int copies = logCount("Input shortcut dispatched: Copy");
+        const int pastes = logCount("Input shortcut dispatched: Paste");
+        bool keys[6] = {};
+        for (AsyncKey k : order.keys) {
+            recordFramebufferKey(WindowKeyPress, keyOf[k].scanCode, 0, keyOf[k].virtualKey);
+            keys[k] = true;
+            scriptAsyncKeys(true, keys);
+            poll();
+            poll(); // nothing goes again while the keys stay as they are
+        }
+        for (AsyncKey k : releases) {
+            recordFramebufferKey(WindowKeyRelease, keyOf[k].scanCode, 0, keyOf[k].virtualKey);
+            keys[k] = false;
+            scriptAsyncKeys(true, keys);
+            poll();
+        }
+        EXPECT_EQ(logCount("Input shortcut dispatched: Copy") - copies, 1) << describeOrder(order);
+        EXPECT_EQ(logCount("Input shortcut dispatched: Paste") - pastes, order.pastes)
+            << describeOrder(order);
+    }
+    const bool none[6] = {};
+    scriptAsyncKeys(false, none);
+}
+
 // Shift and keypad 0 with Num Lock on go down as Insert and come up as keypad
 // 0 (both scan code 82), and the system's state of Insert stays down.
 TEST_F(FramebufferPolling, AnInsertLeftDownBySystemMakesNoChordOfShiftOrCtrl) {
