@@ -168,11 +168,7 @@ void handleKeyEvent(const FramebufferWindowEvent& e) {
     } else if (!ctrl) {
         plainKey(s, c);
     }
-    noteChordKeyDown({.key = chordKeyOf(e.virtualKey),
-                      .repeat = repeat,
-                      .ctrl = ctrl,
-                      .shift = shiftHeldAnyway(),
-                      .dispatched = chord != 0});
+    noteChordKeyDown(chordKeyOf(e.virtualKey));
 }
 
 void handleKeyRelease(const FramebufferWindowEvent& e) {

@@ -6,39 +6,29 @@
 #include "platform/async_keys.h"
 
 namespace {
-struct ChordKeyState {
-    bool down;            // between a press and a release seen as key events
-    int32_t heldChord;    // the chord its press left for the check, while it is down
-    int32_t pendingChord; // the same, until a check has looked at it
-};
-ChordKeyState chordKeys[4];
+// Each chord key between a press and a release seen as key events.
+bool chordKeyDown[4];
 // Select All, Copy and Paste as the last check saw them.
 bool chordHeld[3];
 
 constexpr AsyncKey asyncKeyOf[4] = {AsyncKeyA, AsyncKeyC, AsyncKeyV, AsyncKeyInsert};
 
 bool heldAsynchronously(ChordKey key) {
-    return chordKeys[key].down && platformAsyncKeyDown(asyncKeyOf[key]);
+    return chordKeyDown[key] && platformAsyncKeyDown(asyncKeyOf[key]);
 }
 
 // The asynchronous key state can lag the key events by tens of milliseconds
 // (Wine caches it), so only its own changes count: a chord it newly sees held
 // is dispatched, one it newly sees released frees the latch. Acting on every
 // reading would free a latch that a key event had just set, or dispatch again
-// after the release event, and so paste twice. A press since the last check
-// is a chord of its own, even when the state never saw its key down, or an
-// earlier press of the chord still holds the latch.
-void followChord(int slot, bool held, bool pressed) {
+// after the release event, and so paste twice.
+void followChord(int slot, bool held) {
     const int32_t code = ShortcutOfSlot[slot];
-    if (pressed) {
-        releaseShortcutLatch(code);
+    if (held && !chordHeld[slot])
         dispatchClipboardShortcut(code);
-    } else if (held && !chordHeld[slot]) {
-        dispatchClipboardShortcut(code);
-    } else if (!held && chordHeld[slot]) {
+    else if (!held && chordHeld[slot])
         releaseShortcutLatch(code);
-    }
-    chordHeld[slot] = held || pressed;
+    chordHeld[slot] = held;
 }
 } // namespace
 
@@ -57,24 +47,17 @@ int32_t chordOfKeyPress(ChordKey label, int32_t atPlace, bool ctrl, bool shift) 
     }
 }
 
-void noteChordKeyDown(const ChordKeyDown& d) {
-    if (d.key < ChordKeyA || d.key > ChordKeyInsert) return;
-    ChordKeyState& k = chordKeys[d.key];
-    k.down = true;
-    if (d.repeat) return;
-    k.heldChord = d.dispatched ? 0 : chordOfKeyPress(d.key, 0, d.ctrl, d.shift);
-    if (k.heldChord != 0) k.pendingChord = k.heldChord;
+void noteChordKeyDown(ChordKey key) {
+    if (key >= ChordKeyA && key <= ChordKeyInsert) chordKeyDown[key] = true;
 }
 
 void noteChordKeyUp(ChordKey key) {
-    if (key < ChordKeyA || key > ChordKeyInsert) return;
-    chordKeys[key].down = false;
-    chordKeys[key].heldChord = 0;
+    if (key >= ChordKeyA && key <= ChordKeyInsert) chordKeyDown[key] = false;
 }
 
 void forgetChordKeys() {
-    for (ChordKeyState& k : chordKeys)
-        k = ChordKeyState{};
+    for (bool& down : chordKeyDown)
+        down = false;
     chordHeld[0] = chordHeld[1] = chordHeld[2] = false;
 }
 
@@ -106,15 +89,9 @@ void pollShortcutKeysWin32() {
     const bool ctrl = platformAsyncKeyDown(AsyncKeyCtrl);
     const bool shift = platformAsyncKeyDown(AsyncKeyShift);
     const bool insert = heldAsynchronously(ChordKeyInsert);
-    bool held[3] = {ctrl && heldAsynchronously(ChordKeyA),
-                    ctrl && (heldAsynchronously(ChordKeyC) || insert),
-                    (ctrl && heldAsynchronously(ChordKeyV)) || (!ctrl && shift && insert)};
-    bool pressed[3] = {};
-    for (ChordKeyState& k : chordKeys) {
-        if (k.heldChord != 0) held[shortcutSlotOf(k.heldChord)] = true;
-        if (k.pendingChord != 0) pressed[shortcutSlotOf(k.pendingChord)] = true;
-        k.pendingChord = 0;
-    }
+    const bool held[3] = {ctrl && heldAsynchronously(ChordKeyA),
+                          ctrl && (heldAsynchronously(ChordKeyC) || insert),
+                          (ctrl && heldAsynchronously(ChordKeyV)) || (!ctrl && shift && insert)};
     for (int slot = 0; slot < 3; ++slot)
-        followChord(slot, held[slot], pressed[slot]);
+        followChord(slot, held[slot]);
 }

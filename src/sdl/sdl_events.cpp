@@ -172,17 +172,11 @@ bool keypadZeroIsInsert(const SDL_KeyboardEvent& key) {
            (!(key.keysym.mod & KMOD_NUM) || shiftHeld(key));
 }
 
-// Tells the asynchronous chord check of a chord key's press, by its label;
-// dispatched when the press itself went out as a chord.
-void noteChordKeyPress(const SDL_KeyboardEvent& pressed, bool dispatched) {
+// Tells the asynchronous chord check of a chord key's press or repeat, by its label.
+void noteChordKeyPress(const SDL_KeyboardEvent& pressed) {
     const ChordKeyCodes* k = chordKeyOfSym(pressed.keysym.sym);
     if (!k && keypadZeroIsInsert(pressed)) k = chordKeyOfSym(SDLK_INSERT);
-    if (!k) return;
-    noteChordKeyDown({.key = k->key,
-                      .repeat = pressed.repeat != 0,
-                      .ctrl = ctrlHeld(pressed),
-                      .shift = shiftHeld(pressed),
-                      .dispatched = dispatched});
+    if (k) noteChordKeyDown(k->key);
 }
 
 bool translateKeyPress(const SDL_KeyboardEvent& pressed, NativeInputEvent& event) {
@@ -199,10 +193,8 @@ bool translateKeyPress(const SDL_KeyboardEvent& pressed, NativeInputEvent& event
 }
 
 bool translateKeyDown(const SDL_KeyboardEvent& pressed, NativeInputEvent& event) {
-    const bool delivered = translateKeyPress(pressed, event);
-    const bool chord = delivered && event.kind == EventChar && shortcutSlotOf(event.code) >= 0;
-    noteChordKeyPress(pressed, chord);
-    return delivered;
+    noteChordKeyPress(pressed);
+    return translateKeyPress(pressed, event);
 }
 
 bool deliverShortcutUp(NativeInputEvent& event, int32_t code) {

@@ -418,6 +418,38 @@ TEST_F(SdlPolling, ShiftPressedWhileInsertIsHeldPastesOnce) {
               "");
 }
 
+// Ctrl, Shift and Insert going down in any order, with nothing latched before
+// and the asynchronous state in step: Insert is released first, so that Shift
+// and Insert are never left held without Ctrl.
+TEST_F(SdlPolling, CtrlShiftInsertCopiesInEveryOrder) {
+    const std::pair<SDL_Scancode, SDL_Keycode> keyOf[3] = {{SDL_SCANCODE_LCTRL, SDLK_LCTRL},
+                                                           {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT},
+                                                           {SDL_SCANCODE_INSERT, SDLK_INSERT}};
+    const AsyncKey releases[3] = {AsyncKeyInsert, AsyncKeyShift, AsyncKeyCtrl};
+    for (const CtrlShiftInsertOrder& order : ctrlShiftInsertOrders) {
+        int copies = 0, pastes = 0;
+        bool keys[6] = {};
+        // SDL's modifier state with a key's event includes the key itself.
+        const auto pass = [&](Uint32 type, AsyncKey k) {
+            keys[k] = type == SDL_KEYDOWN;
+            const Uint16 mod =
+                (keys[AsyncKeyCtrl] ? KMOD_LCTRL : 0) | (keys[AsyncKeyShift] ? KMOD_LSHIFT : 0);
+            poll({key(type, keyOf[k].first, keyOf[k].second, mod)}, keys);
+            copies += queuedChords(ShortcutCopy);
+            pastes += queuedChords(ShortcutPaste);
+            poll({}, keys);
+            copies += queuedChords(ShortcutCopy);
+            pastes += queuedChords(ShortcutPaste);
+        };
+        for (AsyncKey k : order.keys)
+            pass(SDL_KEYDOWN, k);
+        for (AsyncKey k : releases)
+            pass(SDL_KEYUP, k);
+        EXPECT_EQ(std::make_pair(copies, pastes), std::make_pair(1, order.pastes))
+            << describeOrder(order);
+    }
+}
+
 // The system's key state lags the key events. Ctrl released as an event
 // frees Copy's latch while that state still shows Ctrl and C down: the chord
 // it has already seen held goes no second time. Ctrl pressed anew with C
@@ -477,16 +509,20 @@ SDL_Keycode sdlKeyCode(int32_t virtualKey) {
 
 class SdlLayouts : public SdlPolling, public testing::WithParamInterface<KeyboardLayout> {
   protected:
+    static SDL_Event modifierDown(const LayoutChord& chord) {
+        return chord.shift ? down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT)
+                           : down(SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL);
+    }
+    static SDL_Event modifierUp(const LayoutChord& chord) {
+        return chord.shift ? up(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT)
+                           : up(SDL_SCANCODE_LCTRL, SDLK_LCTRL);
+    }
     // Two presses of the chord's key in the passes of the timing, with its
     // modifier held over both or pressed anew for each; how many times the
     // chord went out, and how many chords did in all.
     static std::pair<int, int> pressChordTwice(const LayoutChord& chord, ChordTiming timing,
                                                bool modifierEachTime) {
         const Uint16 mod = chord.shift ? KMOD_LSHIFT : KMOD_LCTRL;
-        const SDL_Event modifierDown = chord.shift ? down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, mod)
-                                                   : down(SDL_SCANCODE_LCTRL, SDLK_LCTRL, mod);
-        const SDL_Event modifierUp =
-            chord.shift ? up(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT) : up(SDL_SCANCODE_LCTRL, SDLK_LCTRL);
         const SDL_Scancode scan = sdlScanCode(chord.key.scanCode);
         const SDL_Keycode sym = sdlKeyCode(chord.key.virtualKey);
         const ChordPasses passes = chordPasses(chord, timing);
@@ -494,7 +530,8 @@ class SdlLayouts : public SdlPolling, public testing::WithParamInterface<Keyboar
         for (int press = 0; press < 2; ++press) {
             for (size_t pass = 0; pass < passes.keys.size(); ++pass) {
                 std::vector<SDL_Event> events;
-                if (pass == 0 && (press == 0 || modifierEachTime)) events.push_back(modifierDown);
+                if (pass == 0 && (press == 0 || modifierEachTime))
+                    events.push_back(modifierDown(chord));
                 if (pass == 0) events.push_back(down(scan, sym, mod));
                 if (static_cast<int>(pass) == passes.releasePass)
                     events.push_back(up(scan, sym, mod));
@@ -503,7 +540,7 @@ class SdlLayouts : public SdlPolling, public testing::WithParamInterface<Keyboar
                 all += queuedChords();
             }
             if (press == 1 || modifierEachTime) {
-                poll({modifierUp}, none);
+                poll({modifierUp(chord)}, none);
                 made += queuedChords(chord.code);
                 all += queuedChords();
             }
@@ -520,6 +557,28 @@ TEST_P(SdlLayouts, EveryChordGoesOncePerPress) {
                     << describeChordCase(chord, timing, modifierEachTime);
             }
         }
+    }
+}
+
+// The repeats of a held chord's key make no chord, also where the asynchronous
+// check sees the chord held throughout: the chord goes once, on the press.
+TEST_P(SdlLayouts, TheRepeatsOfAHeldChordDispatchNothing) {
+    for (const LayoutChord& chord : layoutChords(GetParam())) {
+        const Uint16 mod = chord.shift ? KMOD_LSHIFT : KMOD_LCTRL;
+        const SDL_Scancode scan = sdlScanCode(chord.key.scanCode);
+        const SDL_Keycode sym = sdlKeyCode(chord.key.virtualKey);
+        const std::array<bool, 6> held = chordPasses(chord, ChordTiming::InStep).keys[0];
+        const std::string press = poll({modifierDown(chord), down(scan, sym, mod)}, held.data());
+        const int made = queuedChords(chord.code);
+        int all = queuedChords();
+        for (int repeat = 1; repeat <= 3; ++repeat) {
+            EXPECT_EQ(poll({down(scan, sym, mod, 1)}, held.data()), "")
+                << chord.name << ", repeat " << repeat;
+            all += queuedChords();
+        }
+        poll({up(scan, sym, mod), modifierUp(chord)}, none);
+        all += queuedChords();
+        EXPECT_EQ(std::make_pair(made, all), std::make_pair(1, 1)) << chord.name << ": " << press;
     }
 }
 

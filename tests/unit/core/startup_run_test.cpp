@@ -6,8 +6,8 @@
 
 namespace {
 
-// A start-up that ends at a missing or placeholder asset takes well under a
-// second; a program that found a real data set would play on until closed.
+// Every start here ends within a second or two; one that got as far as the
+// main loop would play on until closed.
 constexpr double ProgramTimeLimit = 20;
 
 // Copies the program into `exeDir` and runs it there from `cwd`; returns its
@@ -133,6 +133,27 @@ TEST(StartupRun, AssetsInTheWorkingDirectoryWinAsDot) {
     const auto lines = logMessages(root + "/bin");
     EXPECT_TRUE(contains(lines, "assets=."));
     EXPECT_TRUE(contains(lines, "csvDirectory=./data/csv"));
+}
+
+// An input file that binds keys or buttons and then holds a line that it
+// refuses ends the start once the window is open, with the start-up error code.
+TEST(StartupRun, AnInputFileWithABadLineAfterItsBindingsEndsTheStart) {
+    const std::pair<const char*, const char*> files[] = {{"keyboard.mcode", "KEY|256|TEXT\n"},
+                                                         {"mouse.mcode", "MOUSE|3|CLICK\n"}};
+    for (const auto& [file, badLine] : files) {
+        TempDirectory dir;
+        const std::string root = canonicalRoot(dir);
+        for (const char* folder : {"data", "microcode", "style"})
+            std::filesystem::copy(std::string(QUORVEX_SOURCE_DIR) + "/" + folder,
+                                  root + "/" + folder, std::filesystem::copy_options::recursive);
+        const std::string path = root + "/microcode/" + file;
+        writeTestFile(path, readTestFile(path) + badLine);
+        EXPECT_EQ(runProgram(root, root), 2) << file;
+        const auto lines = logMessages(root);
+        ASSERT_GE(lines.size(), 2u) << file;
+        EXPECT_EQ(lines[lines.size() - 2], "ostra graphics opened successfully") << file;
+        EXPECT_EQ(lines.back(), "ERROR: input microcode") << file;
+    }
 }
 
 } // namespace

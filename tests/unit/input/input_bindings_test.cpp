@@ -61,6 +61,37 @@ INSTANTIATE_TEST_SUITE_P(
                     FileCase{"  # indented comment\r\nVERSION|1\r\nKEY|13|ACCEPT\r\n",
                              InputFileKeyboard, true}));
 
+// A refused line refuses the whole file, however many lines before it bound
+// keys or buttons, and whatever valid lines follow it.
+struct BadLineAfterBindings {
+    InputFileKind kind;
+    const char* rest; // after the valid bindings of the kind
+};
+const BadLineAfterBindings badLinesAfterBindings[] = {
+    {InputFileKeyboard, "KEY|256|TEXT\n"},
+    {InputFileKeyboard, "KEY|65|BOGUS\nKEY|8|BACKSPACE\n"},
+    {InputFileKeyboard, "RANGE|66|65|TEXT\n"},
+    {InputFileKeyboard, "MOUSE|1|CLICK\n"},
+    {InputFileKeyboard, "VERSION|1\nKEY|8|BACKSPACE\n"},
+    {InputFileKeyboard, "\t# tab before a hash\n"},
+    {InputFileMouse, "MOUSE|3|CLICK\n"},
+    {InputFileMouse, "WHEEL|LEFT|SCROLL_UP\nMOUSE|4|CLICK\n"},
+    {InputFileMouse, "KEY|13|ACCEPT\n"},
+    {InputFileMouse, "BUTTON|1|CLICK\n"},
+};
+
+TEST(InputMicrocode, ABadLineAfterBindingsRefusesTheFile) {
+    for (const BadLineAfterBindings& c : badLinesAfterBindings) {
+        const std::string bindings =
+            c.kind == InputFileKeyboard
+                ? "VERSION|1\nRANGE|32|126|TEXT\nKEY|13|ACCEPT\nEXT|72|HISTORY_UP\n"
+                : "VERSION|1\nMOUSE|1|CLICK\nRELEASE|1|DRAG_END\nWHEEL|UP|SCROLL_UP\n"
+                  "MOVE|POINTER\n";
+        ASSERT_TRUE(compileText(bindings, c.kind)) << bindings;
+        EXPECT_FALSE(compileText(bindings + c.rest, c.kind)) << bindings << c.rest;
+    }
+}
+
 TEST(InputMicrocode, BindsWhatTheLinesSay) {
     ASSERT_TRUE(compileInputMicrocode(testing::TempDir() + "missing") == false);
     ASSERT_TRUE(compileText("VERSION|1\nkey|65|text\nRANGE|32|34|ACCEPT\nEXT|72|HISTORY_UP\n"

@@ -241,6 +241,38 @@ TEST_F(FramebufferPolling, ShiftPressedWhileInsertIsHeldPastesOnce) {
     scriptAsyncKeys(false, none);
 }
 
+// Ctrl, Shift and Insert going down in any order, with nothing latched before
+// and the asynchronous state in step: Insert is released first, so that Shift
+// and Insert are never left held without Ctrl.
+TEST_F(FramebufferPolling, CtrlShiftInsertCopiesInEveryOrder) {
+    const LayoutKey keyOf[3] = {
+        {29, VirtualKeyCtrl}, {42, VirtualKeyShift}, {82, VirtualKeyInsert}};
+    const AsyncKey releases[3] = {AsyncKeyInsert, AsyncKeyShift, AsyncKeyCtrl};
+    for (const CtrlShiftInsertOrder& order : ctrlShiftInsertOrders) {
+        const int copies = logCount("Input shortcut dispatched: Copy");
+        const int pastes = logCount("Input shortcut dispatched: Paste");
+        bool keys[6] = {};
+        for (AsyncKey k : order.keys) {
+            recordFramebufferKey(WindowKeyPress, keyOf[k].scanCode, 0, keyOf[k].virtualKey);
+            keys[k] = true;
+            scriptAsyncKeys(true, keys);
+            poll();
+            poll(); // nothing goes again while the keys stay as they are
+        }
+        for (AsyncKey k : releases) {
+            recordFramebufferKey(WindowKeyRelease, keyOf[k].scanCode, 0, keyOf[k].virtualKey);
+            keys[k] = false;
+            scriptAsyncKeys(true, keys);
+            poll();
+        }
+        EXPECT_EQ(logCount("Input shortcut dispatched: Copy") - copies, 1) << describeOrder(order);
+        EXPECT_EQ(logCount("Input shortcut dispatched: Paste") - pastes, order.pastes)
+            << describeOrder(order);
+    }
+    const bool none[6] = {};
+    scriptAsyncKeys(false, none);
+}
+
 // Shift and keypad 0 with Num Lock on go down as Insert and come up as keypad
 // 0 (both scan code 82), and the system's state of Insert stays down.
 TEST_F(FramebufferPolling, AnInsertLeftDownBySystemMakesNoChordOfShiftOrCtrl) {
@@ -310,15 +342,21 @@ TEST_F(FramebufferPolling, FocusLossForgetsTheChordKeys) {
 class FramebufferLayouts : public FramebufferPolling,
                            public testing::WithParamInterface<KeyboardLayout> {
   protected:
+    static LayoutKey modifierOf(const LayoutChord& chord) {
+        return chord.shift ? LayoutKey{42, VirtualKeyShift} : LayoutKey{29, VirtualKeyCtrl};
+    }
+    // The character of the chord key's press: with Ctrl held a letter's is its
+    // control character.
+    static int32_t characterOf(const LayoutChord& chord) {
+        const bool letter = chord.key.virtualKey >= 'A' && chord.key.virtualKey <= 'Z';
+        return letter && !chord.shift ? chord.key.virtualKey - '@' : 0;
+    }
     // Two presses of the chord's key in the passes of the timing, with its
     // modifier held over both or pressed anew for each.
     void pressChordTwice(const LayoutChord& chord, ChordTiming timing, bool modifierEachTime) {
-        const LayoutKey modifier =
-            chord.shift ? LayoutKey{42, VirtualKeyShift} : LayoutKey{29, VirtualKeyCtrl};
+        const LayoutKey modifier = modifierOf(chord);
         const LayoutKey k = chord.key;
-        // With Ctrl held a letter's character is its control character.
-        const bool letter = k.virtualKey >= 'A' && k.virtualKey <= 'Z';
-        const int32_t character = letter && !chord.shift ? k.virtualKey - '@' : 0;
+        const int32_t character = characterOf(chord);
         const ChordPasses passes = chordPasses(chord, timing);
         const bool none[6] = {};
         for (int press = 0; press < 2; ++press) {
@@ -388,6 +426,40 @@ TEST_P(FramebufferLayouts, CtrlPressedAfterTheChordKeyMakesTheChordOnce) {
         EXPECT_EQ(dispatched(k.code) - before, 1) << static_cast<char>(key.virtualKey);
         EXPECT_EQ(logCount("Input shortcut dispatched") - all, 1)
             << static_cast<char>(key.virtualKey);
+    }
+}
+
+// The repeats of a held chord's key make no chord, whether the asynchronous
+// check runs (and sees the chord held throughout) or not: the chord goes once,
+// on the press.
+TEST_P(FramebufferLayouts, TheRepeatsOfAHeldChordDispatchNothing) {
+    const bool none[6] = {};
+    for (const LayoutChord& chord : layoutChords(GetParam())) {
+        for (bool checked : {true, false}) {
+            const std::string what =
+                chord.name + std::string(checked ? ", checked" : ", unchecked");
+            const LayoutKey modifier = modifierOf(chord), k = chord.key;
+            const int32_t character = characterOf(chord);
+            const int all = logCount("Input shortcut dispatched");
+            recordFramebufferKey(WindowKeyPress, modifier.scanCode, 0, modifier.virtualKey);
+            recordFramebufferKey(WindowKeyPress, k.scanCode, character, k.virtualKey);
+            scriptAsyncKeys(checked, chordPasses(chord, ChordTiming::InStep).keys[0].data());
+            poll();
+            EXPECT_EQ(queued(), std::to_string(inputBindings.keyTable[chord.code]) + ":" +
+                                    std::to_string(chord.code))
+                << what;
+            for (int repeat = 1; repeat <= 3; ++repeat) {
+                recordFramebufferKey(WindowKeyRepeat, k.scanCode, character, k.virtualKey);
+                poll();
+                EXPECT_EQ(queued(), "") << what << ", repeat " << repeat;
+            }
+            recordFramebufferKey(WindowKeyRelease, k.scanCode, 0, k.virtualKey);
+            recordFramebufferKey(WindowKeyRelease, modifier.scanCode, 0, modifier.virtualKey);
+            scriptAsyncKeys(checked, none);
+            poll();
+            EXPECT_EQ(queued(), "") << what;
+            EXPECT_EQ(logCount("Input shortcut dispatched") - all, 1) << what;
+        }
     }
 }
 

@@ -158,3 +158,30 @@ inline std::string describeChordCase(const LayoutChord& chord, ChordTiming timin
     return std::string(chord.name) + ", " + timingName(timing) +
            (modifierEachTime ? ", modifier pressed for each" : ", modifier held over both");
 }
+
+// An order in which Ctrl, Shift and Insert go down, one a pass, and how many
+// times Shift+Insert pastes on the way: only where Ctrl comes last. Held
+// together the three copy, once, whatever the order.
+struct CtrlShiftInsertOrder {
+    AsyncKey keys[3];
+    int pastes;
+};
+
+inline constexpr CtrlShiftInsertOrder ctrlShiftInsertOrders[] = {
+    {{AsyncKeyCtrl, AsyncKeyShift, AsyncKeyInsert}, 0},
+    {{AsyncKeyShift, AsyncKeyCtrl, AsyncKeyInsert}, 0},
+    {{AsyncKeyCtrl, AsyncKeyInsert, AsyncKeyShift}, 0},
+    {{AsyncKeyInsert, AsyncKeyCtrl, AsyncKeyShift}, 0},
+    {{AsyncKeyShift, AsyncKeyInsert, AsyncKeyCtrl}, 1},
+    {{AsyncKeyInsert, AsyncKeyShift, AsyncKeyCtrl}, 1},
+};
+
+// Names an order for a failure message.
+inline std::string describeOrder(const CtrlShiftInsertOrder& order) {
+    std::string text;
+    for (AsyncKey key : order.keys)
+        text += std::string(text.empty() ? "" : ", ") + (key == AsyncKeyCtrl    ? "Ctrl"
+                                                         : key == AsyncKeyShift ? "Shift"
+                                                                                : "Insert");
+    return text;
+}

@@ -102,7 +102,9 @@ TEST_P(LoadCsvTableCases, ValidatesAndLogsOneLine) {
     const TableCase& c = GetParam();
     const std::string file = (dir / "T.CSV").string();
     tabletest::writeFile(file, c.content);
+    const int openFiles = tabletest::openFileCount();
     EXPECT_EQ(loadCsvTable(file, c.kind), c.result);
+    EXPECT_EQ(tabletest::openFileCount(), openFiles) << "the file is still open";
     const std::string expected =
         c.result < 0 ? "CSV ERROR kind=" + std::string(c.kind) + " file=" + file + " " + c.logTail
                      : "CSV OK " + std::string(c.kind) + ": " + c.logTail + " file=" + file;
@@ -131,7 +133,9 @@ TEST_F(LoadCsvTable, AFolderOpensButCannotBeRead) {
     // On Linux a folder opens as a file, and reading it fails.
     const std::string folder = (dir / "FLAG.CSV").string();
     std::filesystem::create_directory(folder);
+    const int openFiles = tabletest::openFileCount();
     EXPECT_EQ(loadCsvTable(folder, "FLAG"), -1);
+    EXPECT_EQ(tabletest::openFileCount(), openFiles);
     EXPECT_EQ(logMessages(), std::vector<std::string>{"CSV ERROR kind=FLAG file=" + folder +
                                                       " rows=0 expected=25 header=0 eof=0"});
 }
@@ -234,7 +238,9 @@ TEST_F(LoadCsvTable, FontRowsFillGlyphsAndTheLastRowOfACodeWins) {
 }
 
 TEST_F(LoadCsvTable, UnknownKindFailsWithoutTouchingTheRecord) {
+    const int openFiles = tabletest::openFileCount();
     EXPECT_EQ(load("MAPS", "1,1\n1,1\nEOF\n"), -1);
+    EXPECT_EQ(tabletest::openFileCount(), openFiles);
     const std::string file = (dir / "MAPS.CSV").string();
     EXPECT_EQ(logMessages(), std::vector<std::string>{"CSV ERROR kind=MAPS file=" + file +
                                                       " rows=0 expected=0 header=0 eof=0"});

@@ -64,6 +64,16 @@ class TableTest : public ::testing::Test {
     std::string savedLogPath;
 };
 
+// The file descriptors the process holds open, so that a test sees a file
+// left open; the count includes the one that reading the list takes.
+inline int openFileCount() {
+    int count = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd");
+         it != std::filesystem::directory_iterator(); ++it)
+        ++count;
+    return count;
+}
+
 inline std::filesystem::path validFixtureDir() {
     return std::filesystem::path(QUORVEX_SOURCE_DIR) / "tests/fixtures/csv/valid";
 }
