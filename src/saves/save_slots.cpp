@@ -111,7 +111,9 @@ std::string slotFilePathForLoad(const std::string& name) {
 }
 
 void scanSaveDirectory(const std::string& directory) {
-    for (const ListedFile& file : platformListFiles(directory + "/*.json")) {
+    std::vector<ListedFile> files;
+    platformListFiles(directory + "/*.json", files);
+    for (const ListedFile& file : files) {
         if (slotList.count >= SaveSlotCapacity) return;
         if (!isListedPlainFile(file) || file.name.size() <= 5) continue;
         const std::string base = file.name.substr(0, file.name.size() - 5);
@@ -136,13 +138,17 @@ void refreshSlotList() {
 }
 
 bool saveFileExists(const std::string& path) {
-    for (const ListedFile& file : platformListFiles(path))
+    std::vector<ListedFile> files;
+    platformListFiles(path, files);
+    for (const ListedFile& file : files)
         if (isListedPlainFile(file)) return true;
     return false;
 }
 
 bool saveFileIsReadOnly(const std::string& path) {
-    for (const ListedFile& file : platformListFiles(path))
+    std::vector<ListedFile> files;
+    platformListFiles(path, files);
+    for (const ListedFile& file : files)
         if (isListedPlainFile(file)) return file.isReadOnly;
     return false;
 }
@@ -153,7 +159,9 @@ namespace {
 void listBackups(const std::string& documentPath, bool (&taken)[SaveBackupLimit + 1],
                  double (&writeTime)[SaveBackupLimit + 1]) {
     const std::string prefix = lowerCased(fileNameOf(documentPath)) + ".bak";
-    for (const ListedFile& file : platformListFiles(documentPath + ".bak*")) {
+    std::vector<ListedFile> files;
+    platformListFiles(documentPath + ".bak*", files);
+    for (const ListedFile& file : files) {
         if (!isListedPlainFile(file)) continue;
         const std::string name = lowerCased(file.name);
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
