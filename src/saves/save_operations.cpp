@@ -96,12 +96,13 @@ std::string retiredBackupName(const std::string& path) {
 }
 
 // The number the old document is kept under: 0 when none can be had. Taking
-// the oldest's number moves the oldest aside.
+// the oldest's number moves the oldest aside. Both come from one listing read
+// whole, so a listing that broke off can never pass a newer backup off as the oldest.
 int takeBackupNumber(const std::string& path, bool& retired) {
     retired = false;
-    const int number = firstFreeBackupNumber(path);
+    int number = 0, oldest = 0;
+    if (!findBackupNumbers(path, number, oldest)) return 0;
     if (number != 0) return number;
-    const int oldest = oldestBackupNumber(path);
     if (oldest == 0) return 0;
     // One left here by an interrupted save is older than every numbered backup.
     removeBackup(retiredBackupName(path));

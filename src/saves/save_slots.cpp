@@ -155,12 +155,13 @@ bool saveFileIsReadOnly(const std::string& path) {
 
 namespace {
 // Which of the 999 backup names exist, with their write times, from one
-// listing; names compare as the Windows file systems do.
-void listBackups(const std::string& documentPath, bool (&taken)[SaveBackupLimit + 1],
+// listing; names compare as the Windows file systems do. False when the
+// listing broke off.
+bool listBackups(const std::string& documentPath, bool (&taken)[SaveBackupLimit + 1],
                  double (&writeTime)[SaveBackupLimit + 1]) {
     const std::string prefix = lowerCased(fileNameOf(documentPath)) + ".bak";
     std::vector<ListedFile> files;
-    platformListFiles(documentPath + ".bak*", files);
+    if (!platformListFiles(documentPath + ".bak*", files)) return false;
     for (const ListedFile& file : files) {
         if (!isListedPlainFile(file)) continue;
         const std::string name = lowerCased(file.name);
@@ -174,24 +175,18 @@ void listBackups(const std::string& documentPath, bool (&taken)[SaveBackupLimit 
         taken[number] = true;
         writeTime[number] = file.writeTime;
     }
+    return true;
 }
 } // namespace
 
-int firstFreeBackupNumber(const std::string& documentPath) {
+bool findBackupNumbers(const std::string& documentPath, int& firstFree, int& oldest) {
     bool taken[SaveBackupLimit + 1] = {};
     double writeTime[SaveBackupLimit + 1] = {};
-    listBackups(documentPath, taken, writeTime);
-    for (int n = 1; n <= SaveBackupLimit; ++n)
-        if (!taken[n]) return n;
-    return 0;
-}
-
-int oldestBackupNumber(const std::string& documentPath) {
-    bool taken[SaveBackupLimit + 1] = {};
-    double writeTime[SaveBackupLimit + 1] = {};
-    listBackups(documentPath, taken, writeTime);
-    int oldest = 0;
-    for (int n = 1; n <= SaveBackupLimit; ++n)
+    firstFree = oldest = 0;
+    if (!listBackups(documentPath, taken, writeTime)) return false;
+    for (int n = 1; n <= SaveBackupLimit; ++n) {
+        if (!taken[n] && firstFree == 0) firstFree = n;
         if (taken[n] && (oldest == 0 || writeTime[n] < writeTime[oldest])) oldest = n;
-    return oldest;
+    }
+    return true;
 }

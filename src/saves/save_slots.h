@@ -31,9 +31,8 @@ void refreshSlotList();
 bool saveFileExists(const std::string& path);
 // True when that listed plain file carries the read-only attribute.
 bool saveFileIsReadOnly(const std::string& path);
-// The lowest N from 1 to 999 for which "<document>.bakN" is not an existing
-// file; 0 when all are taken.
-int firstFreeBackupNumber(const std::string& documentPath);
-// The existing backup written longest ago (the lowest number among equals); 0
-// when there is none.
-int oldestBackupNumber(const std::string& documentPath);
+// From one listing of the document's backups: the lowest N from 1 to 999 for
+// which "<document>.bakN" is not an existing file (0 when all are taken), and
+// the existing backup written longest ago (the lowest number among equals; 0
+// when there is none). False when the listing broke off, as neither is known.
+bool findBackupNumbers(const std::string& documentPath, int& firstFree, int& oldest);

@@ -181,9 +181,10 @@ TEST_F(SaveAndLoad, EverySaveOverADocumentAddsTheLowestFreeBackup) {
     EXPECT_NE(readFile(path("s.json")).find("\"turns\":13,"), std::string::npos);
 }
 
-void writeBackups(const std::string& document, const std::string& bytes) {
+void writeBackups(const std::string& document, const std::string& bytes,
+                  int count = SaveBackupLimit) {
     const auto dayAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
-    for (int n = 1; n <= SaveBackupLimit; ++n) {
+    for (int n = 1; n <= count; ++n) {
         const std::string backup = document + ".bak" + std::to_string(n);
         writeFile(backup, bytes);
         std::filesystem::last_write_time(backup, dayAgo);
@@ -307,6 +308,90 @@ TEST_F(SaveAndLoad, With999BackupsAFailedSaveLosesNoBackup) {
         after.erase(c.slot + ".json.tmp");
         EXPECT_EQ(folderChanges(before, after), "");
     }
+}
+
+struct BrokenBackupListing {
+    const char* what;
+    int backups;
+    // Of ".", "..", the document, its temporary file and the backups, then the end.
+    int failingRead;
+    int readError;
+    const char* failingStat;
+    int statError;
+};
+
+// However the listing of the backups breaks off, the save stops before it
+// changes anything: a shorter list would pass a newer backup off as the oldest,
+// or a taken number as free.
+TEST_F(SaveAndLoad, ABackupListingThatBreaksOffStopsTheSaveBeforeAnyChange) {
+    const BrokenBackupListing cases[] = {
+        {"first read", SaveBackupLimit, 1, EIO, "", 0},
+        {"middle read", SaveBackupLimit, 500, EIO, "", 0},
+        {"read of the end", SaveBackupLimit, 1004, EOVERFLOW, "", 0},
+        {"the oldest's status", SaveBackupLimit, 0, 0, "s.json.bak2", EIO},
+        {"a newer one's status", SaveBackupLimit, 0, 0, "s.json.bak1", EACCES},
+        {"numbers still free", 3, 8, EIO, "", 0},
+    };
+    for (const BrokenBackupListing& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            std::filesystem::remove(entry.path());
+        liveGame.turns = 4;
+        saveSlot("s");
+        ASSERT_EQ(liveGame.statusLine, "SAVED: s.json");
+        writeBackups(path("s.json"), "x", c.backups);
+        std::filesystem::last_write_time(path("s.json.bak2"),
+                                         std::filesystem::file_time_type::clock::now() -
+                                             std::chrono::hours(48));
+        liveGame.turns = 5;
+        std::string document;
+        writeSaveDocument(document);
+        const FolderFiles before = folderFiles(folder);
+        setListingFaults(
+            {path("s.json.bak*"), 0, c.failingRead, c.readError, c.failingStat, c.statError, ""});
+        saveSlot("s");
+        setListingFaults({});
+        EXPECT_EQ(liveGame.statusLine, "SAVE FAILED (BACKUPS): s");
+        FolderFiles after = folderFiles(folder);
+        EXPECT_TRUE(after["s.json.tmp"] == document);
+        after.erase("s.json.tmp");
+        EXPECT_EQ(folderChanges(before, after), "");
+    }
+}
+
+// As it once went: with every number taken, a second listing of the backups
+// missed the oldest, and a newer one gave way in its place. Both numbers now
+// come from one listing, so no later one can decide which backup goes.
+TEST_F(SaveAndLoad, With999BackupsALaterListingThatBreaksOffDropsNoNewerBackup) {
+    saveSlot("s");
+    const std::string old = readFile(path("s.json"));
+    writeBackups(path("s.json"), "x");
+    std::filesystem::last_write_time(path("s.json.bak2"),
+                                     std::filesystem::file_time_type::clock::now() -
+                                         std::chrono::hours(48));
+    setListingFaults({path("s.json.bak*"), 1, 0, 0, "s.json.bak2", EIO, ""});
+    liveGame.turns = 5;
+    saveSlot("s");
+    EXPECT_EQ(liveGame.statusLine, "SAVED: s.json");
+    EXPECT_EQ(readFile(path("s.json.bak2")), old);
+    EXPECT_EQ(readFile(path("s.json.bak1")), "x");
+    EXPECT_EQ(backupCount(folder), SaveBackupLimit);
+}
+
+// A backup removed by another program between the listing's read of it and the
+// check of its status is simply not there, so this save takes its number.
+TEST_F(SaveAndLoad, ABackupGoneDuringTheListingLeavesItsNumberFree) {
+    saveSlot("s");
+    const std::string old = readFile(path("s.json"));
+    writeBackups(path("s.json"), "x");
+    setListingFaults({path("s.json.bak*"), 0, 0, 0, "", 0, "s.json.bak7"});
+    liveGame.turns = 5;
+    saveSlot("s");
+    EXPECT_EQ(liveGame.statusLine, "SAVED: s.json");
+    EXPECT_NE(readFile(path("s.json")).find("\"turns\":5,"), std::string::npos);
+    EXPECT_EQ(readFile(path("s.json.bak7")), old);
+    EXPECT_EQ(readFile(path("s.json.bak1")), "x"); // the oldest did not have to give way
+    EXPECT_EQ(backupCount(folder), SaveBackupLimit);
 }
 
 TEST_F(SaveAndLoad, AReadOnlyDocumentIsReplacedAndItsBackupStaysReadOnly) {
