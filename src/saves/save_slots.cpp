@@ -111,8 +111,10 @@ std::string slotFilePathForLoad(const std::string& name) {
 }
 
 void scanSaveDirectory(const std::string& directory) {
+    // Part of a folder would look like saves that are gone: a listing that
+    // broke off counts as one that could not be made.
     std::vector<ListedFile> files;
-    platformListFiles(directory + "/*.json", files);
+    if (!platformListFiles(directory + "/*.json", files)) return;
     for (const ListedFile& file : files) {
         if (slotList.count >= SaveSlotCapacity) return;
         if (!isListedPlainFile(file) || file.name.size() <= 5) continue;
@@ -137,20 +139,21 @@ void refreshSlotList() {
                 slotList.names[i].swap(slotList.names[j]);
 }
 
-bool saveFileExists(const std::string& path) {
+int saveFileExists(const std::string& path, bool& readOnly) {
+    readOnly = false;
     std::vector<ListedFile> files;
-    platformListFiles(path, files);
-    for (const ListedFile& file : files)
-        if (isListedPlainFile(file)) return true;
-    return false;
+    const bool whole = platformListFiles(path, files);
+    for (const ListedFile& file : files) {
+        if (!isListedPlainFile(file)) continue;
+        readOnly = file.isReadOnly;
+        return 1;
+    }
+    return whole ? 0 : -1;
 }
 
 bool saveFileIsReadOnly(const std::string& path) {
-    std::vector<ListedFile> files;
-    platformListFiles(path, files);
-    for (const ListedFile& file : files)
-        if (isListedPlainFile(file)) return file.isReadOnly;
-    return false;
+    bool readOnly = false;
+    return saveFileExists(path, readOnly) == 1 && readOnly;
 }
 
 namespace {

@@ -394,6 +394,47 @@ TEST_F(SaveAndLoad, ABackupGoneDuringTheListingLeavesItsNumberFree) {
     EXPECT_EQ(backupCount(folder), SaveBackupLimit);
 }
 
+struct BrokenDocumentCheck {
+    std::string slot;
+    bool document, readOnly;
+    std::string status;
+};
+
+// Where a listing of the document's name broke off, nothing is replaced on its
+// word: the rename that refuses a taken name still makes a new slot, and an
+// old document stays as it was, read-only or not.
+TEST_F(SaveAndLoad, ADocumentCheckThatBreaksOffReplacesNothing) {
+    const BrokenDocumentCheck cases[] = {
+        {"there", true, false, "SAVE FAILED (RENAME): there"},
+        {"none", false, false, "SAVED: none.json"},
+        {"locked", true, true, "SAVE FAILED (RENAME): locked"},
+    };
+    for (const BrokenDocumentCheck& c : cases) {
+        SCOPED_TRACE(c.slot);
+        const std::string document = path(c.slot + ".json");
+        if (c.document) saveSlot(c.slot);
+        if (c.readOnly) {
+            ASSERT_TRUE(platformSetReadOnly(document, true));
+        }
+        liveGame.turns = 5;
+        std::string bytes;
+        writeSaveDocument(bytes);
+        FolderFiles expected = folderFiles(folder);
+        if (!c.document) expected[c.slot + ".json"] = bytes;
+        setListingFaults({document, 0, 1, EIO, "", 0, ""});
+        saveSlot(c.slot);
+        setListingFaults({});
+        EXPECT_EQ(liveGame.statusLine, c.status);
+        FolderFiles after = folderFiles(folder);
+        if (c.document) {
+            EXPECT_TRUE(after[c.slot + ".json.tmp"] == bytes);
+        }
+        after.erase(c.slot + ".json.tmp");
+        EXPECT_EQ(folderChanges(expected, after), "");
+        EXPECT_EQ(saveFileIsReadOnly(document), c.readOnly);
+    }
+}
+
 TEST_F(SaveAndLoad, AReadOnlyDocumentIsReplacedAndItsBackupStaysReadOnly) {
     saveSlot("ro");
     const std::string old = readFile(path("ro.json"));
@@ -406,6 +447,23 @@ TEST_F(SaveAndLoad, AReadOnlyDocumentIsReplacedAndItsBackupStaysReadOnly) {
     EXPECT_FALSE(saveFileIsReadOnly(path("ro.json")));
     EXPECT_TRUE(saveFileIsReadOnly(path("ro.json.bak1")));
     EXPECT_FALSE(exists(path("ro.json.tmp")));
+}
+
+// The attribute comes from the listing that found the document. Read again by
+// a listing that broke off, it would be missed: the replacement would fail, and
+// removing the linked backup again would leave the document writable.
+TEST_F(SaveAndLoad, AReadOnlyDocumentIsReplacedHoweverALaterListingBreaksOff) {
+    saveSlot("ro");
+    const std::string old = readFile(path("ro.json"));
+    ASSERT_TRUE(platformSetReadOnly(path("ro.json"), true));
+    setListingFaults({path("ro.json"), 1, 1, EIO, "", 0, ""});
+    liveGame.turns = 31;
+    saveSlot("ro");
+    setListingFaults({});
+    EXPECT_EQ(liveGame.statusLine, "SAVED: ro.json");
+    EXPECT_NE(readFile(path("ro.json")).find("\"turns\":31,"), std::string::npos);
+    EXPECT_EQ(readFile(path("ro.json.bak1")), old);
+    EXPECT_TRUE(saveFileIsReadOnly(path("ro.json.bak1")));
 }
 
 TEST_F(SaveAndLoad, ATemporaryFileThatCannotBeOpenedFailsAtThePath) {
@@ -666,6 +724,14 @@ TEST_F(DeleteSlot, ReportsEachOutcomeAndRefreshesTheList) {
     EXPECT_TRUE(exists(path("gone.json.bak1")));
     ASSERT_EQ(slotList.count, 1);
     EXPECT_EQ(slotList.names[0], "keep");
+
+    // A listing that broke off before it showed the file has not found it missing.
+    setListingFaults({path("keep.json"), 0, 1, EIO, "", 0, ""});
+    deleteSlot("keep");
+    setListingFaults({});
+    EXPECT_EQ(liveGame.statusLine, "DELETE FAILED: keep.json");
+    EXPECT_TRUE(exists(path("keep.json")));
+    EXPECT_EQ(slotList.count, 1);
 
     ImmutableWhileInScope lock(folder);
     if (!lock.set) GTEST_SKIP() << "the file system cannot mark folders immutable here";
