@@ -29,8 +29,10 @@ void platformSleepMilliseconds(int milliseconds);
 
 bool platformIsRegularFile(const std::string& path);
 bool platformMakeDirectory(const std::string& path);
-// Entries matching a wildcard pattern such as "dir/*.json", in the order the system lists them.
-std::vector<ListedFile> platformListFiles(const std::string& pattern);
+// Entries matching a wildcard pattern such as "dir/*.json", in the order the
+// system lists them. False when the listing broke off: `files` then holds only
+// what was read before. A folder that does not exist is listed whole, empty.
+bool platformListFiles(const std::string& pattern, std::vector<ListedFile>& files);
 // Read-only files follow the Windows rule everywhere: they can be renamed and
 // linked, but neither written, deleted nor replaced.
 bool platformDeleteFile(const std::string& path);

@@ -1,5 +1,5 @@
 // POSIX services for the native test builds.
-#include "platform/platform_services.h"
+#include "platform/platform_services_faults.h"
 
 #include <cerrno>
 #include <climits>
@@ -56,6 +56,27 @@ bool isReadOnlyFile(const std::string& path) {
     struct stat info;
     return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            (info.st_mode & S_IWUSR) == 0;
+}
+
+ListingFaults listingFaults;
+
+// readdir, which tells an error from the end only by errno.
+dirent* readEntry(DIR* listing, bool faulty, int& reads) {
+    errno = 0;
+    if (faulty && ++reads == listingFaults.failingRead) {
+        errno = listingFaults.readError;
+        return nullptr;
+    }
+    return readdir(listing);
+}
+
+int statEntry(const std::string& path, const std::string& name, bool faulty, struct stat& info) {
+    if (faulty && name == listingFaults.vanishing) unlink(path.c_str());
+    if (faulty && name == listingFaults.failingStat) {
+        errno = listingFaults.statError;
+        return -1;
+    }
+    return stat(path.c_str(), &info);
 }
 
 // Copies under a scratch name and renames the flushed copy into place, so a copy
@@ -140,22 +161,45 @@ bool platformMakeDirectory(const std::string& path) {
     return mkdir(path.c_str(), 0755) == 0;
 }
 
-std::vector<ListedFile> platformListFiles(const std::string& pattern) {
-    std::vector<ListedFile> files;
+void setListingFaults(const ListingFaults& faults) {
+    listingFaults = faults;
+}
+
+bool platformListFiles(const std::string& pattern, std::vector<ListedFile>& files) {
+    files.clear();
     size_t slash = pattern.find_last_of('/');
     const std::string dir = slash == std::string::npos ? "." : directoryOf(pattern);
     const std::string namePattern =
         slash == std::string::npos ? pattern : pattern.substr(slash + 1);
     DIR* listing = opendir(dir.c_str());
-    if (!listing) return files;
-    while (dirent* entry = readdir(listing)) {
+    // A folder that is not there holds nothing; one that is there but cannot be read fails.
+    if (!listing) return errno == ENOENT || errno == ENOTDIR;
+    bool faulty = pattern == listingFaults.pattern;
+    if (faulty && listingFaults.soundListings > 0) {
+        --listingFaults.soundListings;
+        faulty = false;
+    }
+    int reads = 0;
+    bool whole = true;
+    for (;;) {
+        dirent* entry = readEntry(listing, faulty, reads);
+        if (!entry) {
+            whole = errno == 0;
+            break;
+        }
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         // Windows wildcards ignore letter case and let "*" match a leading dot.
         if (fnmatch(namePattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
         struct stat info;
         const std::string full = dir + "/" + name;
-        if (stat(full.c_str(), &info) != 0) continue;
+        if (statEntry(full, name, faulty, info) != 0) {
+            // Removed since it was read, it is simply not there; any other
+            // failure leaves an entry that may be there unknown.
+            if (errno == ENOENT) continue;
+            whole = false;
+            break;
+        }
         ListedFile file;
         file.name = name;
         file.isDirectory = S_ISDIR(info.st_mode);
@@ -167,7 +211,7 @@ std::vector<ListedFile> platformListFiles(const std::string& pattern) {
         files.push_back(file);
     }
     closedir(listing);
-    return files;
+    return whole;
 }
 
 bool platformDeleteFile(const std::string& path) {

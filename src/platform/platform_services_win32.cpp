@@ -115,11 +115,16 @@ bool platformMakeDirectory(const std::string& path) {
     return CreateDirectoryA(path.c_str(), nullptr) != 0;
 }
 
-std::vector<ListedFile> platformListFiles(const std::string& pattern) {
-    std::vector<ListedFile> files;
+bool platformListFiles(const std::string& pattern, std::vector<ListedFile>& files) {
+    files.clear();
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return files;
+    if (search == INVALID_HANDLE_VALUE) {
+        // No match, or no such folder: nothing there. Anything else is a folder not read.
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES ||
+               error == ERROR_PATH_NOT_FOUND;
+    }
     do {
         const std::string name = found.cFileName;
         if (name == "." || name == "..") continue;
@@ -133,8 +138,10 @@ std::vector<ListedFile> platformListFiles(const std::string& pattern) {
         file.writeTime = secondsOf(found.ftLastWriteTime);
         files.push_back(file);
     } while (FindNextFileA(search, &found));
+    // Only the end of the entries stops the search normally; any other error breaks it off.
+    const bool whole = GetLastError() == ERROR_NO_MORE_FILES;
     FindClose(search);
-    return files;
+    return whole;
 }
 
 bool platformDeleteFile(const std::string& path) {

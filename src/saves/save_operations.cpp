@@ -96,12 +96,13 @@ std::string retiredBackupName(const std::string& path) {
 }
 
 // The number the old document is kept under: 0 when none can be had. Taking
-// the oldest's number moves the oldest aside.
+// the oldest's number moves the oldest aside. Both come from one listing read
+// whole, so a listing that broke off can never pass a newer backup off as the oldest.
 int takeBackupNumber(const std::string& path, bool& retired) {
     retired = false;
-    const int number = firstFreeBackupNumber(path);
+    int number = 0, oldest = 0;
+    if (!findBackupNumbers(path, number, oldest)) return 0;
     if (number != 0) return number;
-    const int oldest = oldestBackupNumber(path);
     if (oldest == 0) return 0;
     // One left here by an interrupted save is older than every numbered backup.
     removeBackup(retiredBackupName(path));
@@ -159,7 +160,10 @@ void saveSlot(const std::string& name) {
 
     // Without a listed document nothing is replaced: a hidden file or a folder
     // of that name makes the rename fail rather than vanish without a backup.
-    if (!saveFileExists(path)) {
+    // A document that a broken listing did not show is not replaced either:
+    // the rename refuses its name.
+    bool readOnly = false;
+    if (saveFileExists(path, readOnly) != 1) {
         if (platformRenameFile(temporary, path)) {
             reportSaved(slot, path);
         } else {
@@ -187,7 +191,8 @@ void saveSlot(const std::string& name) {
     // would keep its attribute under the backup name and leave the slot to the
     // new, writable document; the same comes out here without leaving the slot
     // empty. A hard link shares the attribute, so it is put back on the backup.
-    const bool readOnly = saveFileIsReadOnly(path);
+    // The attribute is the one the document was found with: no second listing
+    // can miss it and leave a read-only document writable after the undo.
     if (readOnly) platformSetReadOnly(path, false);
     if (!platformReplaceFile(temporary, path)) {
         undoBackup(slot, path, backup, readOnly);
@@ -239,9 +244,13 @@ void loadSlot(const std::string& name) {
 void deleteSlot(const std::string& name) {
     const std::string shown = sanitizeSlotName(name) + ".json";
     const std::string path = slotFilePath(name);
-    if (!saveFileExists(path)) {
+    // A listing that broke off before it showed the file has neither found it
+    // missing nor shown it to be a plain file that may go.
+    bool readOnly = false;
+    const int found = saveFileExists(path, readOnly);
+    if (found == 0) {
         liveGame.statusLine = "SAVE FILE NOT FOUND: " + shown;
-    } else if (!platformDeleteFile(path)) {
+    } else if (found < 0 || !platformDeleteFile(path)) {
         liveGame.statusLine = "DELETE FAILED: " + shown;
     } else {
         liveGame.statusLine = "DELETED: " + shown;

@@ -111,7 +111,11 @@ std::string slotFilePathForLoad(const std::string& name) {
 }
 
 void scanSaveDirectory(const std::string& directory) {
-    for (const ListedFile& file : platformListFiles(directory + "/*.json")) {
+    // Part of a folder would look like saves that are gone: a listing that
+    // broke off counts as one that could not be made.
+    std::vector<ListedFile> files;
+    if (!platformListFiles(directory + "/*.json", files)) return;
+    for (const ListedFile& file : files) {
         if (slotList.count >= SaveSlotCapacity) return;
         if (!isListedPlainFile(file) || file.name.size() <= 5) continue;
         const std::string base = file.name.substr(0, file.name.size() - 5);
@@ -135,25 +139,33 @@ void refreshSlotList() {
                 slotList.names[i].swap(slotList.names[j]);
 }
 
-bool saveFileExists(const std::string& path) {
-    for (const ListedFile& file : platformListFiles(path))
-        if (isListedPlainFile(file)) return true;
-    return false;
+int saveFileExists(const std::string& path, bool& readOnly) {
+    readOnly = false;
+    std::vector<ListedFile> files;
+    const bool whole = platformListFiles(path, files);
+    for (const ListedFile& file : files) {
+        if (!isListedPlainFile(file)) continue;
+        readOnly = file.isReadOnly;
+        return 1;
+    }
+    return whole ? 0 : -1;
 }
 
 bool saveFileIsReadOnly(const std::string& path) {
-    for (const ListedFile& file : platformListFiles(path))
-        if (isListedPlainFile(file)) return file.isReadOnly;
-    return false;
+    bool readOnly = false;
+    return saveFileExists(path, readOnly) == 1 && readOnly;
 }
 
 namespace {
 // Which of the 999 backup names exist, with their write times, from one
-// listing; names compare as the Windows file systems do.
-void listBackups(const std::string& documentPath, bool (&taken)[SaveBackupLimit + 1],
+// listing; names compare as the Windows file systems do. False when the
+// listing broke off.
+bool listBackups(const std::string& documentPath, bool (&taken)[SaveBackupLimit + 1],
                  double (&writeTime)[SaveBackupLimit + 1]) {
     const std::string prefix = lowerCased(fileNameOf(documentPath)) + ".bak";
-    for (const ListedFile& file : platformListFiles(documentPath + ".bak*")) {
+    std::vector<ListedFile> files;
+    if (!platformListFiles(documentPath + ".bak*", files)) return false;
+    for (const ListedFile& file : files) {
         if (!isListedPlainFile(file)) continue;
         const std::string name = lowerCased(file.name);
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
@@ -166,24 +178,18 @@ void listBackups(const std::string& documentPath, bool (&taken)[SaveBackupLimit 
         taken[number] = true;
         writeTime[number] = file.writeTime;
     }
+    return true;
 }
 } // namespace
 
-int firstFreeBackupNumber(const std::string& documentPath) {
+bool findBackupNumbers(const std::string& documentPath, int& firstFree, int& oldest) {
     bool taken[SaveBackupLimit + 1] = {};
     double writeTime[SaveBackupLimit + 1] = {};
-    listBackups(documentPath, taken, writeTime);
-    for (int n = 1; n <= SaveBackupLimit; ++n)
-        if (!taken[n]) return n;
-    return 0;
-}
-
-int oldestBackupNumber(const std::string& documentPath) {
-    bool taken[SaveBackupLimit + 1] = {};
-    double writeTime[SaveBackupLimit + 1] = {};
-    listBackups(documentPath, taken, writeTime);
-    int oldest = 0;
-    for (int n = 1; n <= SaveBackupLimit; ++n)
+    firstFree = oldest = 0;
+    if (!listBackups(documentPath, taken, writeTime)) return false;
+    for (int n = 1; n <= SaveBackupLimit; ++n) {
+        if (!taken[n] && firstFree == 0) firstFree = n;
         if (taken[n] && (oldest == 0 || writeTime[n] < writeTime[oldest])) oldest = n;
-    return oldest;
+    }
+    return true;
 }

@@ -23,17 +23,19 @@ std::string sanitizeSlotName(const std::string& text);
 void initSaveDirectory();
 std::string slotFilePath(const std::string& name);
 std::string slotFilePathForLoad(const std::string& name);
+// A folder that cannot be listed, or whose listing broke off, adds no slot.
 void scanSaveDirectory(const std::string& directory);
 void refreshSlotList();
 
-// True when the directory listing shows a plain file at the path: read-only
-// files count, hidden and system files and directories do not.
-bool saveFileExists(const std::string& path);
-// True when that listed plain file carries the read-only attribute.
+// 1 when the directory listing shows a plain file at the path (read-only files
+// count, hidden and system files and directories do not), with readOnly set to
+// its attribute; 0 when the listing shows none, -1 when it broke off before
+// showing one.
+int saveFileExists(const std::string& path, bool& readOnly);
+// True when saveFileExists finds the file and it carries the read-only attribute.
 bool saveFileIsReadOnly(const std::string& path);
-// The lowest N from 1 to 999 for which "<document>.bakN" is not an existing
-// file; 0 when all are taken.
-int firstFreeBackupNumber(const std::string& documentPath);
-// The existing backup written longest ago (the lowest number among equals); 0
-// when there is none.
-int oldestBackupNumber(const std::string& documentPath);
+// From one listing of the document's backups: the lowest N from 1 to 999 for
+// which "<document>.bakN" is not an existing file (0 when all are taken), and
+// the existing backup written longest ago (the lowest number among equals; 0
+// when there is none). False when the listing broke off, as neither is known.
+bool findBackupNumbers(const std::string& documentPath, int& firstFree, int& oldest);

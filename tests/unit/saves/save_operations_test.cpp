@@ -181,9 +181,10 @@ TEST_F(SaveAndLoad, EverySaveOverADocumentAddsTheLowestFreeBackup) {
     EXPECT_NE(readFile(path("s.json")).find("\"turns\":13,"), std::string::npos);
 }
 
-void writeBackups(const std::string& document, const std::string& bytes) {
+void writeBackups(const std::string& document, const std::string& bytes,
+                  int count = SaveBackupLimit) {
     const auto dayAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
-    for (int n = 1; n <= SaveBackupLimit; ++n) {
+    for (int n = 1; n <= count; ++n) {
         const std::string backup = document + ".bak" + std::to_string(n);
         writeFile(backup, bytes);
         std::filesystem::last_write_time(backup, dayAgo);
@@ -309,6 +310,131 @@ TEST_F(SaveAndLoad, With999BackupsAFailedSaveLosesNoBackup) {
     }
 }
 
+struct BrokenBackupListing {
+    const char* what;
+    int backups;
+    // Of ".", "..", the document, its temporary file and the backups, then the end.
+    int failingRead;
+    int readError;
+    const char* failingStat;
+    int statError;
+};
+
+// However the listing of the backups breaks off, the save stops before it
+// changes anything: a shorter list would pass a newer backup off as the oldest,
+// or a taken number as free.
+TEST_F(SaveAndLoad, ABackupListingThatBreaksOffStopsTheSaveBeforeAnyChange) {
+    const BrokenBackupListing cases[] = {
+        {"first read", SaveBackupLimit, 1, EIO, "", 0},
+        {"middle read", SaveBackupLimit, 500, EIO, "", 0},
+        {"read of the end", SaveBackupLimit, 1004, EOVERFLOW, "", 0},
+        {"the oldest's status", SaveBackupLimit, 0, 0, "s.json.bak2", EIO},
+        {"a newer one's status", SaveBackupLimit, 0, 0, "s.json.bak1", EACCES},
+        {"numbers still free", 3, 8, EIO, "", 0},
+    };
+    for (const BrokenBackupListing& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            std::filesystem::remove(entry.path());
+        liveGame.turns = 4;
+        saveSlot("s");
+        ASSERT_EQ(liveGame.statusLine, "SAVED: s.json");
+        writeBackups(path("s.json"), "x", c.backups);
+        std::filesystem::last_write_time(path("s.json.bak2"),
+                                         std::filesystem::file_time_type::clock::now() -
+                                             std::chrono::hours(48));
+        liveGame.turns = 5;
+        std::string document;
+        writeSaveDocument(document);
+        const FolderFiles before = folderFiles(folder);
+        setListingFaults(
+            {path("s.json.bak*"), 0, c.failingRead, c.readError, c.failingStat, c.statError, ""});
+        saveSlot("s");
+        setListingFaults({});
+        EXPECT_EQ(liveGame.statusLine, "SAVE FAILED (BACKUPS): s");
+        FolderFiles after = folderFiles(folder);
+        EXPECT_TRUE(after["s.json.tmp"] == document);
+        after.erase("s.json.tmp");
+        EXPECT_EQ(folderChanges(before, after), "");
+    }
+}
+
+// As it once went: with every number taken, a second listing of the backups
+// missed the oldest, and a newer one gave way in its place. Both numbers now
+// come from one listing, so no later one can decide which backup goes.
+TEST_F(SaveAndLoad, With999BackupsALaterListingThatBreaksOffDropsNoNewerBackup) {
+    saveSlot("s");
+    const std::string old = readFile(path("s.json"));
+    writeBackups(path("s.json"), "x");
+    std::filesystem::last_write_time(path("s.json.bak2"),
+                                     std::filesystem::file_time_type::clock::now() -
+                                         std::chrono::hours(48));
+    setListingFaults({path("s.json.bak*"), 1, 0, 0, "s.json.bak2", EIO, ""});
+    liveGame.turns = 5;
+    saveSlot("s");
+    EXPECT_EQ(liveGame.statusLine, "SAVED: s.json");
+    EXPECT_EQ(readFile(path("s.json.bak2")), old);
+    EXPECT_EQ(readFile(path("s.json.bak1")), "x");
+    EXPECT_EQ(backupCount(folder), SaveBackupLimit);
+}
+
+// A backup removed by another program between the listing's read of it and the
+// check of its status is simply not there, so this save takes its number.
+TEST_F(SaveAndLoad, ABackupGoneDuringTheListingLeavesItsNumberFree) {
+    saveSlot("s");
+    const std::string old = readFile(path("s.json"));
+    writeBackups(path("s.json"), "x");
+    setListingFaults({path("s.json.bak*"), 0, 0, 0, "", 0, "s.json.bak7"});
+    liveGame.turns = 5;
+    saveSlot("s");
+    EXPECT_EQ(liveGame.statusLine, "SAVED: s.json");
+    EXPECT_NE(readFile(path("s.json")).find("\"turns\":5,"), std::string::npos);
+    EXPECT_EQ(readFile(path("s.json.bak7")), old);
+    EXPECT_EQ(readFile(path("s.json.bak1")), "x"); // the oldest did not have to give way
+    EXPECT_EQ(backupCount(folder), SaveBackupLimit);
+}
+
+struct BrokenDocumentCheck {
+    std::string slot;
+    bool document, readOnly;
+    std::string status;
+};
+
+// Where a listing of the document's name broke off, nothing is replaced on its
+// word: the rename that refuses a taken name still makes a new slot, and an
+// old document stays as it was, read-only or not.
+TEST_F(SaveAndLoad, ADocumentCheckThatBreaksOffReplacesNothing) {
+    const BrokenDocumentCheck cases[] = {
+        {"there", true, false, "SAVE FAILED (RENAME): there"},
+        {"none", false, false, "SAVED: none.json"},
+        {"locked", true, true, "SAVE FAILED (RENAME): locked"},
+    };
+    for (const BrokenDocumentCheck& c : cases) {
+        SCOPED_TRACE(c.slot);
+        const std::string document = path(c.slot + ".json");
+        if (c.document) saveSlot(c.slot);
+        if (c.readOnly) {
+            ASSERT_TRUE(platformSetReadOnly(document, true));
+        }
+        liveGame.turns = 5;
+        std::string bytes;
+        writeSaveDocument(bytes);
+        FolderFiles expected = folderFiles(folder);
+        if (!c.document) expected[c.slot + ".json"] = bytes;
+        setListingFaults({document, 0, 1, EIO, "", 0, ""});
+        saveSlot(c.slot);
+        setListingFaults({});
+        EXPECT_EQ(liveGame.statusLine, c.status);
+        FolderFiles after = folderFiles(folder);
+        if (c.document) {
+            EXPECT_TRUE(after[c.slot + ".json.tmp"] == bytes);
+        }
+        after.erase(c.slot + ".json.tmp");
+        EXPECT_EQ(folderChanges(expected, after), "");
+        EXPECT_EQ(saveFileIsReadOnly(document), c.readOnly);
+    }
+}
+
 TEST_F(SaveAndLoad, AReadOnlyDocumentIsReplacedAndItsBackupStaysReadOnly) {
     saveSlot("ro");
     const std::string old = readFile(path("ro.json"));
@@ -321,6 +447,23 @@ TEST_F(SaveAndLoad, AReadOnlyDocumentIsReplacedAndItsBackupStaysReadOnly) {
     EXPECT_FALSE(saveFileIsReadOnly(path("ro.json")));
     EXPECT_TRUE(saveFileIsReadOnly(path("ro.json.bak1")));
     EXPECT_FALSE(exists(path("ro.json.tmp")));
+}
+
+// The attribute comes from the listing that found the document. Read again by
+// a listing that broke off, it would be missed: the replacement would fail, and
+// removing the linked backup again would leave the document writable.
+TEST_F(SaveAndLoad, AReadOnlyDocumentIsReplacedHoweverALaterListingBreaksOff) {
+    saveSlot("ro");
+    const std::string old = readFile(path("ro.json"));
+    ASSERT_TRUE(platformSetReadOnly(path("ro.json"), true));
+    setListingFaults({path("ro.json"), 1, 1, EIO, "", 0, ""});
+    liveGame.turns = 31;
+    saveSlot("ro");
+    setListingFaults({});
+    EXPECT_EQ(liveGame.statusLine, "SAVED: ro.json");
+    EXPECT_NE(readFile(path("ro.json")).find("\"turns\":31,"), std::string::npos);
+    EXPECT_EQ(readFile(path("ro.json.bak1")), old);
+    EXPECT_TRUE(saveFileIsReadOnly(path("ro.json.bak1")));
 }
 
 TEST_F(SaveAndLoad, ATemporaryFileThatCannotBeOpenedFailsAtThePath) {
@@ -581,6 +724,14 @@ TEST_F(DeleteSlot, ReportsEachOutcomeAndRefreshesTheList) {
     EXPECT_TRUE(exists(path("gone.json.bak1")));
     ASSERT_EQ(slotList.count, 1);
     EXPECT_EQ(slotList.names[0], "keep");
+
+    // A listing that broke off before it showed the file has not found it missing.
+    setListingFaults({path("keep.json"), 0, 1, EIO, "", 0, ""});
+    deleteSlot("keep");
+    setListingFaults({});
+    EXPECT_EQ(liveGame.statusLine, "DELETE FAILED: keep.json");
+    EXPECT_TRUE(exists(path("keep.json")));
+    EXPECT_EQ(slotList.count, 1);
 
     ImmutableWhileInScope lock(folder);
     if (!lock.set) GTEST_SKIP() << "the file system cannot mark folders immutable here";

@@ -107,6 +107,39 @@ TEST_F(SlotListing, AnUnreadableFolderGivesAnEmptyList) {
     EXPECT_EQ(slotList.count, 0);
 }
 
+struct BrokenSlotListing {
+    const char* what;
+    // Of ".", "..", a.json, b.json, then the end.
+    int failingRead;
+    const char* failingStat;
+    const char* vanishing;
+    std::vector<std::string> names;
+};
+
+// A part of the folder would show saves that are there as gone, so a listing
+// that broke off shows none; one that has lost a file since its read shows
+// the others.
+TEST_F(SlotListing, AListingThatBreaksOffGivesAnEmptyList) {
+    const BrokenSlotListing cases[] = {
+        {"first read", 1, "", "", {}},
+        {"read of the end", 5, "", "", {}},
+        {"a status not readable", 0, "b.json", "", {}},
+        {"a file gone before its status", 0, "", "b.json", {"a"}},
+    };
+    for (const BrokenSlotListing& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path("a.json"), "{}");
+        writeFile(path("b.json"), "{}");
+        setListingFaults(
+            {folder + "/*.json", 0, c.failingRead, EIO, c.failingStat, EIO, c.vanishing});
+        refreshSlotList();
+        setListingFaults({});
+        ASSERT_EQ(slotList.count, static_cast<int32_t>(c.names.size()));
+        for (size_t i = 0; i < c.names.size(); ++i)
+            EXPECT_EQ(slotList.names[i], c.names[i]);
+    }
+}
+
 TEST_F(SlotListing, PathsUseTheSanitisedNameInTheSaveFolder) {
     EXPECT_EQ(slotFilePath(" ../My Save.json "), folder + "/My_Save.json");
     EXPECT_EQ(slotFilePathForLoad(""), folder + "/autosave.json");

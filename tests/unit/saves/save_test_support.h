@@ -5,6 +5,7 @@
 
 #include "core/game_state.h"
 #include "core/startup_log.h"
+#include "platform/platform_services_faults.h"
 #include "saves/save_slots.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ inline void fillGameInPlay(GameState& g) {
 }
 
 // Every test gets an empty save folder and log of its own; the live record is
-// made fresh before and released after.
+// made fresh before and released after, and the listing faults are cleared.
 class SaveFolderTest : public ::testing::Test {
   protected:
     std::string folder;
@@ -101,6 +102,7 @@ class SaveFolderTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        setListingFaults({});
         destroyGameState(liveGame);
         constructGameState(liveGame);
         startupLogPath = savedLogPath;

@@ -1,0 +1,20 @@
+// Faults that the native file listing can be made to meet, so that tests see
+// what a listing that breaks off does to its callers. Native builds only.
+#pragma once
+
+#include "platform/platform_services.h"
+
+#include <string>
+
+struct ListingFaults {
+    std::string pattern;     // the listing they hit; every other one is sound
+    int soundListings;       // how many listings of the pattern pass before they hit
+    int failingRead;         // its read of this number, from 1, fails with readError; 0: none
+    int readError;           // an errno value
+    std::string failingStat; // the entry whose status cannot be read: statError
+    int statError;           // an errno value
+    std::string vanishing;   // the entry deleted between its read and its status check
+};
+
+// Holds until the next call; a default value means a sound listing.
+void setListingFaults(const ListingFaults& faults);
