@@ -116,17 +116,24 @@ endfunction()
 # The library that makes a program's Wine loader slow to leave, for
 # slow_loader_exit_test, in the 64-bit and 32-bit kinds of the Wine loaders.
 # It needs no C library, so clang builds both kinds with no 32-bit libraries
-# installed; ld.so finds the right one through $LIB.
+# installed; ld.so finds the right one through $LIB. The 32-bit kind asks for
+# an address of its own: where ld.so put it under qemu's emulation, it took
+# the page that Wine keeps for its shared user data, and no process started.
 set(SLOW_EXIT_LIBRARY "${CMAKE_BINARY_DIR}/test-tools/$LIB/slow_loader_exit.so")
 find_program(QUORVEX_CLANG clang)
 if(QUORVEX_CLANG)
   set(slow_exit_outputs "")
   foreach(arch x86_64 i386)
     set(out ${CMAKE_BINARY_DIR}/test-tools/lib/${arch}-linux-gnu/slow_loader_exit.so)
+    set(placed "")
+    if(arch STREQUAL i386)
+      set(placed -Wl,-Ttext-segment=0x60000000)
+    endif()
     add_custom_command(OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/test-tools/lib/${arch}-linux-gnu
       COMMAND ${QUORVEX_CLANG} --target=${arch}-linux-gnu -nostdlib -shared -fPIC -O2 -ffreestanding
-              -fno-stack-protector -Wall -Wextra -o ${out} ${CMAKE_SOURCE_DIR}/tests/wine/slow_loader_exit.c
+              -fno-stack-protector -Wall -Wextra ${placed} -o ${out}
+              ${CMAKE_SOURCE_DIR}/tests/wine/slow_loader_exit.c
       DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/slow_loader_exit.c VERBATIM)
     list(APPEND slow_exit_outputs ${out})
   endforeach()
