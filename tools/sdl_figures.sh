@@ -94,11 +94,11 @@ ticks() { # pids: their user and system time in clock ticks
 }
 
 idle_cpu() { # label: CPU over 10 s of idling, as percent of one core
-    local pids p0 w0 x0 t0 p1 w1 x1 t1
-    pids=$(session_pids)
-    p0=$(ticks "$APP_PID") w0=$(ticks $pids) x0=$(ticks "$XVFB_PID") t0=$(date +%s.%N)
+    local pids prog p0 w0 x0 t0 p1 w1 x1 t1
+    pids=$(session_pids) prog=$(program_pid)
+    p0=$(ticks "$prog") w0=$(ticks $pids) x0=$(ticks "$XVFB_PID") t0=$(date +%s.%N)
     sleep 10
-    p1=$(ticks "$APP_PID") w1=$(ticks $pids) x1=$(ticks "$XVFB_PID") t1=$(date +%s.%N)
+    p1=$(ticks "$prog") w1=$(ticks $pids) x1=$(ticks "$XVFB_PID") t1=$(date +%s.%N)
     kill -0 "$APP_PID" 2>/dev/null || fail "$PROGRAM ended while idling ($1)"
     "$PYTHON" - "$t0" "$t1" "$p0" "$p1" "$w0" "$w1" "$x0" "$x1" "$(getconf CLK_TCK)" <<'PY' |
 import sys
@@ -185,8 +185,10 @@ start_variant() { # run folder: starts the program there, sets wid
     start_program "$run" "$exe"
     wid=$(wait_window "$title" 60)
     wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
-    tr '\0' ' ' <"/proc/$APP_PID/cmdline" | grep -qF "$exe" ||
-        fail "process $APP_PID is not $exe: $(tr '\0' ' ' <"/proc/$APP_PID/cmdline")"
+    local prog
+    prog=$(program_pid)
+    tr '\0' ' ' <"/proc/$prog/cmdline" | grep -qF "$exe" ||
+        fail "process $prog is not $exe: $(tr '\0' ' ' <"/proc/$prog/cmdline")"
 }
 
 # The next variant starts in a booted session of its own, as each test does.

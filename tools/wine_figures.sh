@@ -23,11 +23,12 @@ ticks() { # pids: their user and system time in clock ticks
 # The wineserver and the prefix's service processes work for the program too.
 wine_pids=$(ps -eo pid,args | awk -v w="$WORK" \
     'index($0, "wineserver64") || index($0, "C:\\windows") || index($0, w) {print $1}')
-p0=$(ticks "$APP_PID")
+prog=$(program_pid)
+p0=$(ticks "$prog")
 w0=$(ticks $wine_pids)
 t0=$(date +%s.%N)
 sleep 10
-p1=$(ticks "$APP_PID")
+p1=$(ticks "$prog")
 w1=$(ticks $wine_pids)
 t1=$(date +%s.%N)
 "$PYTHON" - "$t0" "$t1" "$p0" "$p1" "$w0" "$w1" "$(getconf CLK_TCK)" <<'PY'
