@@ -57,12 +57,15 @@ expect_eq "where the exit code came from" "$APP_RC_FROM" program
 expect_eq "last line" "$(line_of -1 "$(log_messages "$run")")" "Graphics window closed; ostra shutdown"
 
 # 4. A program killed before it ended is no program that returned 0, which is
-# what its Windows process reports then.
-run=$(stage_run_dir killed assets)
-start_program "$run" "$PROGRAM"
-wait_window "$PROGRAM_TITLE" "$start_secs" >/dev/null
-kill -KILL "$(program_pid)"
-wait_program "$step_secs"
-expect_eq "where the exit code of a killed program came from" "$APP_RC_FROM" killed
-expect_eq "exit code of a killed program" "$APP_RC" 137
+# what its Windows process reports then. What tells the two apart runs outside
+# Wine, so the emulated loader, whose every start takes minutes, skips it.
+if [ "$SLOW" = 0 ]; then
+    run=$(stage_run_dir killed assets)
+    start_program "$run" "$PROGRAM"
+    wait_window "$PROGRAM_TITLE" "$start_secs" >/dev/null
+    kill -KILL "$(program_pid)"
+    wait_program "$step_secs"
+    expect_eq "where the exit code of a killed program came from" "$APP_RC_FROM" killed
+    expect_eq "exit code of a killed program" "$APP_RC" 137
+fi
 echo "slow_loader_exit_test: $PROGRAM passed"
