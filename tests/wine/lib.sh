@@ -13,6 +13,9 @@
 #                         the reason, where that emulation is not registered)
 #   QUORVEX_WINE_TEMPLATE the prefix to copy (default: the one scripts/setup
 #                         caches, else one made once under /tmp)
+#   QUORVEX_WINE_PRELOAD  LD_PRELOAD for the Wine processes that start
+#                         programs, and so for the programs (none by default;
+#                         slow_loader_exit_test sets it, and a whole run can)
 #   QUORVEX_TEST_TOOLS    the folder of the Windows test tools that every
 #                         program is started through and that read the
 #                         clipboard (the build's test-tools; ctest gives the
@@ -433,6 +436,7 @@ launch_program() { # time limit ("" for none), dir, exe, args...
     local cmd=("${WINE_LAUNCH[@]}" "$LAUNCH_WINE" "$EXIT_REPORTER" "$(windows_path "$APP_CODE_FILE")"
         "$APP_EXE" "$@")
     [ -z "$limit" ] || cmd=(timeout -k 5 "$limit" "${cmd[@]}")
+    [ -z "${QUORVEX_WINE_PRELOAD:-}" ] || cmd=(env LD_PRELOAD="$QUORVEX_WINE_PRELOAD" "${cmd[@]}")
     cmd=("$PYTHON" "$(dirname "${BASH_SOURCE[0]}")/run_reaped.py" "$APP_RESULT_FILE" "$APP_CODE_FILE" "${cmd[@]}")
     APP_DIR=$dir
     APP_RC=""
@@ -464,15 +468,18 @@ launch_program() { # time limit ("" for none), dir, exe, args...
 }
 
 # The Unix process of the program that launch_program started, while it runs:
-# a Wine process of this session whose command line names the program, and
-# not the tool that started it.
+# the latest started Wine process of this session whose command line names
+# the program and not the tool that started it (an earlier run from the same
+# folder may still be on its way out).
 running_program_pid() {
-    local pid
+    local pid stat started latest=-1 found=""
     for pid in $(session_pids "$APP_EXE"); do
         tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | grep -qF report_exit_code && continue
-        printf '%s\n' "$pid"
-        return 0
+        stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+        started=$(cut -d' ' -f20 <<<"${stat##*) }")
+        [ "$started" -gt "$latest" ] && latest=$started found=$pid
     done
+    [ -z "$found" ] || printf '%s\n' "$found"
 }
 
 program_pid() { # waits for it, as long as the program runs
@@ -621,7 +628,7 @@ wait_program() { # seconds; sets APP_RC and APP_RC_FROM
             set -e
             APP_PID=""
             local verdict=""
-            [ -f "$APP_RESULT_FILE" ] && verdict=$(cat "$APP_RESULT_FILE")
+            [ -f "$APP_RESULT_FILE" ] && verdict=$(head -n 1 "$APP_RESULT_FILE")
             case $verdict in
             "program "*) APP_RC=${verdict#program } APP_RC_FROM=program ;;
             "killed "*) APP_RC=$((128 + ${verdict#killed })) APP_RC_FROM=killed ;;

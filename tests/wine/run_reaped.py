@@ -18,12 +18,14 @@ moment it died, and so can tell apart:
   server sees its loader gone, with code 0 and at once, so a descendant that
   died of a signal by then means the program was killed.
 
-RESULT-FILE gets one line once every descendant has ended:
+RESULT-FILE gets its verdict once every descendant has ended:
   "program CODE"       the program's own exit code
   "killed SIGNAL"      the program was killed before it ended
   "status STATUS"      no code of the program (COMMAND's status: the tool was
                        killed, or could not start the program); descendants
                        still running then are killed
+and after "program CODE", a line "late SIGNAL" for each descendant killed
+after the program ended, such as a loader that the server killed.
 """
 import ctypes
 import os
@@ -87,7 +89,9 @@ def main():
     else:
         code, end = ended
         early = [sig for when, sig in signal_deaths if when < end + KILL_MARGIN]
-        result = f"killed {early[0]}" if early else f"program {code}"
+        late = [sig for when, sig in signal_deaths if when >= end + KILL_MARGIN]
+        result = f"killed {early[0]}" if early else "\n".join(
+            [f"program {code}"] + [f"late {sig}" for sig in late])
     with open(result_file + ".partial", "w") as f:
         f.write(result + "\n")
     os.replace(result_file + ".partial", result_file)

@@ -17,7 +17,7 @@ for arch in x86_64 i386; do
         fail "${library/\$LIB/lib/$arch-linux-gnu} is missing (build the native tree)"
 done
 # ld.so picks the library of each process's own kind for $LIB.
-export LD_PRELOAD=$library
+export QUORVEX_WINE_PRELOAD=$library
 
 start_secs=60 step_secs=30
 [ "$SLOW" = 1 ] && start_secs=1200 step_secs=120
@@ -29,7 +29,7 @@ bare=$(stage_run_dir bare)
 for attempt in 1 2 3; do
     from=$(file_size "$WORK/program.out")
     set +e
-    (cd "$bare" && exec timeout -k 5 "$start_secs" "${WINE_LAUNCH[@]}" "$WINE" "$bare/$PROGRAM") \
+    (cd "$bare" && LD_PRELOAD=$library exec timeout -k 5 "$start_secs" "${WINE_LAUNCH[@]}" "$WINE" "$bare/$PROGRAM") \
         >>"$WORK/program.out" 2>&1
     status=$?
     set -e
@@ -40,10 +40,17 @@ expect_eq "the last line of the loader's own run" "$(line_of -1 "$(log_messages 
     "ERROR: packaged assets not located from cwd/executable"
 expect_eq "the status of the loader that was slow to leave" "$status" 137
 
+# The program's loader, as the harness started it, was slow to leave too.
+expect_slow_exit() { # what
+    grep -qx "late 9" "$APP_RESULT_FILE" ||
+        fail "$1: no loader was killed after the program ended: $(cat "$APP_RESULT_FILE")"
+}
+
 # 2. The same run through the harness: the program's own code.
 run_program "$bare" "$PROGRAM" "$start_secs"
 expect_eq "exit code without assets" "$APP_RC" 1
 expect_eq "where the exit code came from" "$APP_RC_FROM" program
+expect_slow_exit "a run to its end"
 
 # 3. A close request, and the clean end after it.
 run=$(stage_run_dir game assets)
@@ -54,6 +61,7 @@ close_window "$wid"
 wait_program "$step_secs"
 expect_eq "exit code after a close request" "$APP_RC" 0
 expect_eq "where the exit code came from" "$APP_RC_FROM" program
+expect_slow_exit "a close request"
 expect_eq "last line" "$(line_of -1 "$(log_messages "$run")")" "Graphics window closed; ostra shutdown"
 
 # 4. A program killed before it ended is no program that returned 0, which is
