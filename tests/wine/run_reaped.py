@@ -34,9 +34,10 @@ import sys
 import time
 
 PR_SET_CHILD_SUBREAPER = 36
-# The server kills a lingering loader half a second after its process ended;
-# a death closer than this to the end belongs with the end itself.
-KILL_MARGIN = 0.25
+# The server looks for a lingering loader at doubling intervals after its
+# process ended and kills it 31/64 s after the end; a death closer than this
+# to the end belongs with the end itself.
+KILL_MARGIN = 0.4
 FILETIME_UNIX_EPOCH = 116444736000000000
 
 
