@@ -151,11 +151,6 @@ int saveFileExists(const std::string& path, bool& readOnly) {
     return whole ? 0 : -1;
 }
 
-bool saveFileIsReadOnly(const std::string& path) {
-    bool readOnly = false;
-    return saveFileExists(path, readOnly) == 1 && readOnly;
-}
-
 namespace {
 // Which of the 999 backup names exist, with their write times, from one
 // listing; names compare as the Windows file systems do. False when the

@@ -32,8 +32,6 @@ void refreshSlotList();
 // its attribute; 0 when the listing shows none, -1 when it broke off before
 // showing one.
 int saveFileExists(const std::string& path, bool& readOnly);
-// True when saveFileExists finds the file and it carries the read-only attribute.
-bool saveFileIsReadOnly(const std::string& path);
 // From one listing of the document's backups: the lowest N from 1 to 999 for
 // which "<document>.bakN" is not an existing file (0 when all are taken), and
 // the existing backup written longest ago (the lowest number among equals; 0

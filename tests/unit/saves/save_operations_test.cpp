@@ -21,6 +21,7 @@
 #include <optional>
 
 using save_test::exists;
+using save_test::listedReadOnly;
 using save_test::readFile;
 using save_test::SaveFolderTest;
 using save_test::writeFile;
@@ -431,7 +432,7 @@ TEST_F(SaveAndLoad, ADocumentCheckThatBreaksOffReplacesNothing) {
         }
         after.erase(c.slot + ".json.tmp");
         EXPECT_EQ(folderChanges(expected, after), "");
-        EXPECT_EQ(saveFileIsReadOnly(document), c.readOnly);
+        EXPECT_EQ(listedReadOnly(document), c.readOnly);
     }
 }
 
@@ -444,8 +445,8 @@ TEST_F(SaveAndLoad, AReadOnlyDocumentIsReplacedAndItsBackupStaysReadOnly) {
     EXPECT_EQ(liveGame.statusLine, "SAVED: ro.json");
     EXPECT_NE(readFile(path("ro.json")).find("\"turns\":31,"), std::string::npos);
     EXPECT_EQ(readFile(path("ro.json.bak1")), old);
-    EXPECT_FALSE(saveFileIsReadOnly(path("ro.json")));
-    EXPECT_TRUE(saveFileIsReadOnly(path("ro.json.bak1")));
+    EXPECT_FALSE(listedReadOnly(path("ro.json")));
+    EXPECT_TRUE(listedReadOnly(path("ro.json.bak1")));
     EXPECT_FALSE(exists(path("ro.json.tmp")));
 }
 
@@ -463,7 +464,7 @@ TEST_F(SaveAndLoad, AReadOnlyDocumentIsReplacedHoweverALaterListingBreaksOff) {
     EXPECT_EQ(liveGame.statusLine, "SAVED: ro.json");
     EXPECT_NE(readFile(path("ro.json")).find("\"turns\":31,"), std::string::npos);
     EXPECT_EQ(readFile(path("ro.json.bak1")), old);
-    EXPECT_TRUE(saveFileIsReadOnly(path("ro.json.bak1")));
+    EXPECT_TRUE(listedReadOnly(path("ro.json.bak1")));
 }
 
 TEST_F(SaveAndLoad, ATemporaryFileThatCannotBeOpenedFailsAtThePath) {

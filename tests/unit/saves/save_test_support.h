@@ -35,6 +35,12 @@ inline bool exists(const std::string& path) {
     return std::filesystem::exists(path);
 }
 
+// True when the listing shows a plain file at the path with the read-only attribute.
+inline bool listedReadOnly(const std::string& path) {
+    bool readOnly = false;
+    return saveFileExists(path, readOnly) == 1 && readOnly;
+}
+
 // A transcript line with every byte value, the ones that need escaping included.
 inline std::string everyByteLine() {
     std::string line;
