@@ -4,6 +4,9 @@
 //
 //   draw_opcode_frame.exe [depth-on | depth-off]     (depth-on when omitted)
 //
+// It logs like the programs, into Quorvex-Startup.log beside itself, and ends
+// its log with "Opcode frame window closed" once the window is closed.
+//
 // In the 960 x 768 window, on black:
 // - TRI2 red (0xFFFF0000), right angle at (100, 100), legs to (300, 100) and
 //   (100, 300): (110, 110) is red, (290, 290) is black.
@@ -14,6 +17,7 @@
 //   centred on x 624: (672, 400) is blue with the depth test on (the nearer
 //   triangle hides the farther one) and yellow with it off (the later one
 //   covers it); (672, 470) is yellow and (480, 384) black either way.
+#include "core/startup_log.h"
 #include "graphics/graphics_commands.h"
 #include "graphics/presentation_backend.h"
 #include "platform/platform_services.h"
@@ -50,6 +54,7 @@ bool closeRequested() {
 } // namespace
 
 int main(int argc, char** argv) {
+    openStartupLog();
     const bool depth = argc < 2 || std::string(argv[1]) != "depth-off";
     const std::string microcode = platformExecutableDirectory() + "/draw_opcode_frame.mcode";
     std::ofstream(microcode) << "VERSION|2\nCLEAR|1\nRECT|2\nPRESENT|3\nLINE|4\nTRI2|5\n"
@@ -65,5 +70,6 @@ int main(int argc, char** argv) {
         platformSleepMilliseconds(12);
     }
     stopGraphics();
+    appendStartupLog("Opcode frame window closed");
     return 0;
 }

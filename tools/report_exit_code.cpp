@@ -8,9 +8,8 @@
 // after its Windows process ended, and a loader slow to leave then ends with
 // SIGKILL. The Windows process's own code, read here from its handle, is the
 // one the program gave. Once the program has ended, CODE-FILE gets that code
-// and the time the process ended (a FILETIME), in decimal: "CODE TIME". It
-// gets nothing when the program could not be started or was never waited for
-// to the end. This tool ends with the program's code, or with 125 when the
+// in decimal. It gets nothing when the program could not be started or was
+// never waited for to the end. This tool ends with the program's code, or with 125 when the
 // program could not be started and 126 when the file could not be written.
 //
 // The program runs in a job that is closed with this tool, so a test that
@@ -40,14 +39,13 @@ std::wstring quoted(const std::wstring& arg) {
     return out + L"\"";
 }
 
-bool writeCode(const wchar_t* path, DWORD code, ULONGLONG endTime) {
+bool writeCode(const wchar_t* path, DWORD code) {
     // Written under another name and moved into place, so that a reader never
     // sees half a number.
     const std::wstring partial = std::wstring(path) + L".partial";
     FILE* file = _wfopen(partial.c_str(), L"wb");
     if (!file) return false;
-    const bool written = std::fprintf(file, "%lu %llu\n", static_cast<unsigned long>(code),
-                                      static_cast<unsigned long long>(endTime)) > 0;
+    const bool written = std::fprintf(file, "%lu\n", static_cast<unsigned long>(code)) > 0;
     if (std::fclose(file) != 0 || !written) return false;
     return MoveFileExW(partial.c_str(), path, MOVEFILE_REPLACE_EXISTING) != 0;
 }
@@ -90,11 +88,7 @@ int main() {
                      static_cast<unsigned long>(GetLastError()));
         return 125;
     }
-    FILETIME created, ended, kernel, user;
-    ULONGLONG endTime = 0;
-    if (GetProcessTimes(process.hProcess, &created, &ended, &kernel, &user))
-        endTime = (static_cast<ULONGLONG>(ended.dwHighDateTime) << 32) | ended.dwLowDateTime;
-    if (!writeCode(argv[1], code, endTime)) {
+    if (!writeCode(argv[1], code)) {
         std::fprintf(stderr, "report_exit_code: cannot write %ls\n", argv[1]);
         return 126;
     }

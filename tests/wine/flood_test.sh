@@ -11,10 +11,23 @@
 # in rounds of 48 held down together and then released, so that the window
 # library's event queue (press and release each take an entry) holds more than
 # 512 presses when the loop wakes.
+#
+# The main thread is let go once the window library has taken every key of
+# the flood: Wine's message tracing, kept to WM_KEYUP, logs the return of the
+# window procedure that records each release, and a round's releases come
+# after its presses (X's auto-repeat makes presses alone). An answered X ping
+# would show only that Wine had read the keys, not that its window thread had
+# handed them on, one message at a time.
 # ctest-timeout: 180
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
+for value in "SpyInclude /d WM_KEYUP" "SpyExcludeDWP /t REG_DWORD /d 1"; do
+    # shellcheck disable=SC2086 # the value's name and data are words of their own
+    "${WINE_LAUNCH[@]}" "$WINE64" reg add 'HKCU\Software\Wine\Debug' /v $value /f >>"$WORK/session.out" 2>&1 ||
+        fail "could not keep Wine's message tracing to the dispatches of WM_KEYUP"
+done
+export WINEDEBUG=$WINEDEBUG,+message
 start_game flood
 
 keys=(a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9
@@ -24,15 +37,26 @@ flood=(xdotool)
 for round in $(seq 1 12); do
     flood+=(keydown --delay 0 "${keys[@]}" keyup --delay 0 "${keys[@]}")
 done
-# The main thread is let go once Wine's window thread has read every key: it
-# answers a ping only after the X events before it, and a second one only after
-# it has come back for more, once the first answer's keys have been handed on.
-ping="\"$PYTHON\" \"$(dirname "$0")/x_ping.py\" $wid"
+releases=$((12 * ${#keys[@]}))
+flood_from=$(file_size "$WORK/program.out")
+released() { # how many WM_KEYUP dispatches have returned since the flood began
+    tail -c +"$((flood_from + 1))" "$WORK/program.out" | grep -c '" \[0101\] WM_KEYUP returned' || true
+}
+# The flood and the wait for its releases, run while the main thread is held.
+cat >"$WORK/flood.sh" <<EOF
+WORK=$WORK flood_from=$flood_from
+$(declare -f released)
+${flood[*]} || exit 1
+end=\$((SECONDS + $(time_left)))
+until [ "\$(released)" -ge $releases ]; do
+    [ "\$SECONDS" -lt "\$end" ] || exit 1
+    sleep 0.1
+done
+EOF
 focus_window "$wid"
 main_thread=$(program_pid)
-"$PYTHON" "$(dirname "$0")/hold_thread.py" "$main_thread" bash -c \
-    "${flood[*]} && $ping $(time_left) && $ping $(time_left)" ||
-    fail "could not hold the main thread of process $main_thread during the flood, or Wine did not take the keys"
+"$PYTHON" "$HARNESS_DIR/hold_thread.py" "$main_thread" "$(time_left)" bash "$WORK/flood.sh" ||
+    fail "could not hold the main thread of process $main_thread during the flood, or the window library took only $(released) of its $releases key releases"
 
 warning="WARN: input event queue overflow; discarded frame and recovered"
 wait_log_line "$run" "$warning" "$(time_left)"
@@ -50,7 +74,5 @@ expect_eq "turns after the flood" "$(save_value "$doc" turns)" 1
 lines=$(save_lines "$doc")
 expect_eq "room descriptions (play, LOOK)" "$(grep -cxF -- "$(line_of 1 "$lines")" <<<"$lines")" 2
 
-close_window "$wid"
-wait_program 30
-expect_eq "exit code after the flood" "$APP_RC" 0
+expect_clean_close "$run" "$wid" 30
 echo "flood_test: passed"

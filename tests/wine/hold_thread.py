@@ -3,18 +3,23 @@
 go on when the command has ended: the rest of the process keeps running
 meanwhile.
 
-    hold_thread.py TID COMMAND [ARGUMENT...]
+    hold_thread.py TID SECONDS COMMAND [ARGUMENT...]
 
 The Wine tests use it to stall the program's main loop while its window thread
 goes on taking input, as a long stall of the loop would. The thread is seized
-with ptrace, which stops that thread alone; the exit status is the command's,
-or 3 when the thread could not be held.
+with ptrace, which stops that thread alone, and it is held only where it sits
+in a system call: stopped anywhere else it might hold a lock of the program's
+that the window thread then waits for. Until it is so caught, within SECONDS,
+it is let go and stopped again. The exit status is the command's, or 3 when
+the thread could not be held.
 """
 import ctypes
 import os
 import subprocess
 import sys
+import time
 
+PTRACE_CONT = 7
 PTRACE_DETACH = 17
 PTRACE_SEIZE = 0x4206
 PTRACE_INTERRUPT = 0x4207
@@ -31,15 +36,34 @@ def ptrace(request, tid):
         raise OSError(err, f"ptrace {request:#x} on thread {tid}: {os.strerror(err)}")
 
 
-def main():
-    if len(sys.argv) < 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    tid, command = int(sys.argv[1]), sys.argv[2:]
-    try:
-        ptrace(PTRACE_SEIZE, tid)
+def in_system_call(tid):
+    """Whether the stopped thread sits in a system call: /proc names the call's
+    number there, and -1 for a thread stopped in its own code."""
+    with open(f"/proc/{tid}/syscall") as f:
+        return f.read().split()[0] not in ("-1", "running")
+
+
+def hold(tid, seconds):
+    ptrace(PTRACE_SEIZE, tid)
+    end = time.monotonic() + seconds
+    while True:
         ptrace(PTRACE_INTERRUPT, tid)
         os.waitpid(tid, WALL)
+        if in_system_call(tid):
+            return
+        if time.monotonic() > end:
+            raise OSError(0, f"thread {tid} was never caught in a system call within {seconds} s")
+        ptrace(PTRACE_CONT, tid)
+        time.sleep(0.001)
+
+
+def main():
+    if len(sys.argv) < 4:
+        print(__doc__, file=sys.stderr)
+        return 2
+    tid, seconds, command = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3:]
+    try:
+        hold(tid, seconds)
     except OSError as e:
         print(f"hold_thread: {e}", file=sys.stderr)
         return 3

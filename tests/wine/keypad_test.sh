@@ -93,7 +93,5 @@ expect_eq "pastes" "$(log_count "$run" "Input shortcut dispatched: Paste")" $((p
 expect_eq "copies" "$(log_count "$run" "Input shortcut dispatched: Copy")" $((copies_made + 1))
 press "$wid" Num_Lock
 
-close_window "$wid"
-wait_program 30
-expect_eq "exit code after a close request" "$APP_RC" 0
+expect_clean_close "$run" "$wid" 30
 echo "keypad_test: $PROGRAM passed"

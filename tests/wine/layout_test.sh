@@ -33,7 +33,5 @@ done
 press "$wid" ctrl+v
 expect_eq "the line after End and Ctrl+V" "$(command_line "$run" "$wid")" hellohello
 
-close_window "$wid"
-wait_program 30
-expect_eq "exit code after a close request" "$APP_RC" 0
+expect_clean_close "$run" "$wid" 30
 echo "layout_test: $PROGRAM passed"

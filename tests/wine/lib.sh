@@ -20,6 +20,9 @@
 #                         program is started through and that read the
 #                         clipboard (the build's test-tools; ctest gives the
 #                         x86-64 build's, which need no emulation)
+#   QUORVEX_SERVER_KILL_LOG the library preloaded into the session's Wine
+#                         server that notes the processes it kills
+#                         (server_kill_log.c; default: the native build's)
 # ctest also gives QUORVEX_REPO_ROOT. wine_setup makes a private scratch folder
 # ($WORK), a private Xvfb display and a private Wine prefix (a quick copy of the
 # template), and tears all of it down when the script exits; the folder of a
@@ -44,6 +47,9 @@
 #                                      programs and SDL2-32.dll; with "assets"
 #                                      also a copy of data/, microcode/, style/
 #   run_program DIR EXE SECS [ARGS..]  runs EXE in DIR to its end; sets APP_RC
+#                                      to the code it ended with, and fails
+#                                      when it was killed or crashed, or the
+#                                      harness got no code of its own
 #   start_program DIR EXE [ARGS..]     starts EXE in DIR in the background and
 #                                      returns once it has written to its log,
 #                                      shown a window or ended; sets APP_PID.
@@ -60,8 +66,15 @@
 #   focus_window WID                   gives it the keyboard focus
 #   screenshot WID FILE                a PNG of the window
 #   expect_same_image WHAT GOT WANT    the two images are equal pixel for pixel
-#   wait_program SECS                  waits for the started program; sets APP_RC
+#   wait_program SECS                  waits for the started program to end
+#                                      by itself; sets APP_RC and fails as
+#                                      run_program does
+#   wait_end SECS                      waits for it however it ends; sets
+#                                      APP_RC, APP_RC_FROM and APP_END (see
+#                                      read_verdict)
 #   close_window WID                   Alt+F4, the close request (WM_CLOSE)
+#   expect_clean_close DIR WID SECS    a close request ends the program in DIR
+#                                      with code 0 and its shutdown line
 #   stop_program                       ends it (close request first, then kill)
 #   log_messages DIR                   the start-up log's messages, one a line,
 #                                      after checking every line's date, time
@@ -75,10 +88,13 @@
 #
 # $PROGRAM, $PROGRAM_TITLE and $BACKEND_NAME name the program under test;
 # $SLOW is 1 when it runs under emulation, where everything takes far longer.
-# $PYTHON is the Python 3 to run helpers with.
+# $PYTHON is the Python 3 to run helpers with, $HARNESS_DIR this folder.
 
 set -euo pipefail
 
+# Named by its full path, so that a helper is found however the script was
+# started and wherever a program is started from.
+HARNESS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WINE="${QUORVEX_WINE:-/usr/lib/wine/wine64}"
 # The session is booted with the 64-bit loader, which also serves 32-bit programs.
 WINE64=/usr/lib/wine/wine64
@@ -101,7 +117,7 @@ export MESA_SHADER_CACHE_DISABLE=true
 # and a parallel run keeps eight sessions and more up.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winebus.sys=d"
 WINE_TEMPLATE=""
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine_start.sh"
+source "$HARNESS_DIR/../../scripts/wine_start.sh"
 WINE_START_ATTEMPTS=3
 WINE_FAILURE=""
 # Debian's own Python, which scripts/setup installs: a version manager's shim
@@ -110,9 +126,20 @@ WINE_FAILURE=""
 PYTHON=/usr/bin/python3
 [ -x "$PYTHON" ] || PYTHON=python3
 TEST_NAME=$(basename "$0" .sh)
+# A 32-bit ELF loader runs under emulation where a binfmt_misc entry hands
+# such programs to qemu: the kernel looks at those entries before it runs a
+# program itself. Elsewhere it runs as fast as the 64-bit one.
+emulated_loader() { # loader
+    [ -f "$1" ] && [ "$(od -An -tx1 -j4 -N1 "$1" 2>/dev/null | tr -d ' ')" = 01 ] || return 1
+    local binfmt=/proc/sys/fs/binfmt_misc entry
+    [ "$(head -n 1 "$binfmt/status" 2>/dev/null)" = enabled ] || return 1
+    for entry in "$binfmt"/*; do
+        [ "$(head -n 1 "$entry" 2>/dev/null)" = enabled ] && grep -qs '^interpreter .*qemu-i386' "$entry" && return 0
+    done
+    return 1
+}
 SLOW=0
-# A 32-bit ELF loader runs here only under emulation.
-[ -f "$WINE" ] && [ "$(od -An -tx1 -j4 -N1 "$WINE" 2>/dev/null | tr -d ' ')" = 01 ] && SLOW=1
+emulated_loader "$WINE" && SLOW=1
 WORK=""
 XVFB_PID=""
 APP_PID=""
@@ -121,7 +148,10 @@ APP_RC_FROM=""
 APP_CODE_FILE=""
 APP_RESULT_FILE=""
 APP_EXE=""
+APP_LIMIT=""
+APP_END=""
 APP_RUNS=0
+REAPER=$HARNESS_DIR/run_reaped.py
 APP_DIR=""
 APP_STARTED=0
 
@@ -274,6 +304,10 @@ prepare_prefix() {
         [ -d "$WINE_TEMPLATE/drive_c/windows/$dir" ] &&
             cp -al "$WINE_TEMPLATE/drive_c/windows/$dir" "$WORK/prefix/drive_c/windows/$dir"
     done
+    # A program that crashes ends at once with its exception code: Wine's
+    # debugger writes its backtrace to the program's output and shows no
+    # dialog that would wait for a click until the test's limit.
+    printf '\n[Software\\\\Wine\\\\WineDbg]\n"ShowCrashDialog"=dword:00000000\n' >>"$WORK/prefix/user.reg"
     export WINEPREFIX="$WORK/prefix"
 }
 
@@ -304,7 +338,8 @@ start_wine_session() { # [launcher...]
 # One boot: returns 1, with Wine's message in WINE_FAILURE, when Wine failed it.
 boot_wine_session() { # [launcher...]
     local out="$WORK/session.out" deadline=$((SECONDS + 120)) from
-    "$@" "$WINESERVER" -p"$TEST_LIMIT" >>"$out" 2>&1 || fail "the Wine server did not start"
+    "$@" env LD_PRELOAD="$SERVER_KILL_LOG" QUORVEX_SERVER_KILLS="$WORK/server-kills" \
+        "$WINESERVER" -p"$TEST_LIMIT" >>"$out" 2>&1 || fail "the Wine server did not start"
     while :; do
         from=$(file_size "$out")
         "$@" "${WINE_LAUNCH[@]}" "$WINE64" rundll32.exe >>"$out" 2>&1 || true
@@ -372,12 +407,16 @@ sweep_dead_scratch() {
 
 wine_setup() {
     : "${QUORVEX_REPO_ROOT:?set QUORVEX_REPO_ROOT to the repository root}"
-    QUORVEX_WIN_BUILD=${QUORVEX_WIN_BUILD:-$QUORVEX_REPO_ROOT/build/win-x86_64}
+    # Programs start from folders of their own, so every path is made whole.
+    QUORVEX_REPO_ROOT=$(realpath -m "$QUORVEX_REPO_ROOT")
+    QUORVEX_WIN_BUILD=$(realpath -m "${QUORVEX_WIN_BUILD:-$QUORVEX_REPO_ROOT/build/win-x86_64}")
     [ -f "$QUORVEX_WIN_BUILD/$PROGRAM" ] ||
         fail "$QUORVEX_WIN_BUILD/$PROGRAM is missing (run scripts/build)"
-    TEST_TOOLS=${QUORVEX_TEST_TOOLS:-$QUORVEX_WIN_BUILD/test-tools}
+    TEST_TOOLS=$(realpath -m "${QUORVEX_TEST_TOOLS:-$QUORVEX_WIN_BUILD/test-tools}")
     EXIT_REPORTER=$TEST_TOOLS/report_exit_code.exe
     [ -f "$EXIT_REPORTER" ] || fail "$EXIT_REPORTER is missing (run scripts/build)"
+    SERVER_KILL_LOG=$(realpath -m "${QUORVEX_SERVER_KILL_LOG:-$QUORVEX_REPO_ROOT/build/native/test-tools/server_kill_log.so}")
+    [ -f "$SERVER_KILL_LOG" ] || fail "$SERVER_KILL_LOG is missing (build the native tree)"
     LAUNCH_WINE=$(pe_loader "$EXIT_REPORTER")
     sweep_dead_scratch
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-wine-$TEST_NAME.XXXXXX")
@@ -417,9 +456,10 @@ stage_run_dir() { # name [assets]
 # leave (under emulation, on a loaded machine) ends with SIGKILL (137)
 # whatever the program returned. The tool waits for the Windows process and
 # writes down the code it ended with; run_reaped.py reaps the program's loader
-# and tells from that and the time of its death whether the program ended by
-# itself or was killed. wait_program reads its verdict. APP_PID is
-# run_reaped.py, the shell's child; program_pid finds the program's own process.
+# and tells from that, and from the processes that the session's server says
+# it killed (server_kill_log.c), whether the program ended by itself or was
+# killed. wait_end reads its verdict. APP_PID is run_reaped.py, the shell's
+# child; program_pid finds the program's own process.
 #
 # A program that Wine could not start at all has Wine's message in the start's
 # output and nothing added to its log, which it writes first thing; it is
@@ -437,8 +477,9 @@ launch_program() { # time limit ("" for none), dir, exe, args...
         "$APP_EXE" "$@")
     [ -z "$limit" ] || cmd=(timeout -k 5 "$limit" "${cmd[@]}")
     [ -z "${QUORVEX_WINE_PRELOAD:-}" ] || cmd=(env LD_PRELOAD="$QUORVEX_WINE_PRELOAD" "${cmd[@]}")
-    cmd=("$PYTHON" "$(dirname "${BASH_SOURCE[0]}")/run_reaped.py" "$APP_RESULT_FILE" "$APP_CODE_FILE" "${cmd[@]}")
+    cmd=("$PYTHON" "$REAPER" "$APP_RESULT_FILE" "$APP_CODE_FILE" "$WORK/server-kills" "${cmd[@]}")
     APP_DIR=$dir
+    APP_LIMIT=$limit
     APP_RC=""
     for ((attempt = 1; ; attempt++)); do
         out_size=$(file_size "$WORK/program.out")
@@ -487,7 +528,7 @@ program_pid() { # waits for it, as long as the program runs
     while :; do
         pid=$(running_program_pid)
         [ -n "$pid" ] && { printf '%s\n' "$pid"; return 0; }
-        [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its process was found"
+        [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null || ended_before "its process was found"
         [ "$(time_left)" -gt 1 ] || fail "the process of $APP_EXE was not found"
         sleep 0.1
     done
@@ -530,16 +571,6 @@ run_program() { # dir, exe, seconds, args...
     launch_program "$secs" "$dir" "$exe" "$@"
     # timeout has ended it 5 s after its limit.
     wait_program $((secs + 10))
-    [ "$APP_RC_FROM" = program ] && return 0
-    [ "$APP_RC_FROM" = loader ] ||
-        fail "$exe was killed (signal $((APP_RC - 128))) after $((SECONDS - APP_STARTED)) s, within its $secs s"
-    # timeout ends with 124, or with 137 where it had to kill; a SIGKILL before
-    # the limit came from elsewhere.
-    [ "$APP_RC" -ne 124 ] || fail "$exe did not end within $secs s"
-    if [ "$APP_RC" -eq 137 ]; then
-        [ $((SECONDS - APP_STARTED)) -lt "$secs" ] || fail "$exe did not end within $secs s"
-        fail "$exe was killed (SIGKILL) after $((SECONDS - APP_STARTED)) s, within its $secs s"
-    fi
 }
 
 start_program() { # dir, exe, args...
@@ -585,7 +616,7 @@ wait_window() { # title, seconds; prints the id of the window's client area
             [ -n "$found" ] && { printf '%s\n' "$found"; return 0; }
         done
         if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
-            fail "the program ended before a window titled '$title' appeared"
+            ended_before "a window titled '$title' appeared"
         fi
         sleep 0.2
     done
@@ -617,31 +648,67 @@ expect_same_image() { # what, got.png, want.png
     }
 }
 
-wait_program() { # seconds; sets APP_RC and APP_RC_FROM
-    local secs=$1 i status
-    [ -n "$APP_PID" ] || fail "wait_program: no program was started"
-    for i in $(seq 1 $((secs * 10))); do
-        if ! kill -0 "$APP_PID" 2>/dev/null; then
-            set +e
-            wait "$APP_PID"
-            status=$?
-            set -e
-            APP_PID=""
-            local verdict=""
-            [ -f "$APP_RESULT_FILE" ] && verdict=$(head -n 1 "$APP_RESULT_FILE")
-            case $verdict in
-            "program "*) APP_RC=${verdict#program } APP_RC_FROM=program ;;
-            "killed "*) APP_RC=$((128 + ${verdict#killed })) APP_RC_FROM=killed ;;
-            "status "*) APP_RC=${verdict#status } APP_RC_FROM=loader ;;
-            *) APP_RC=$status APP_RC_FROM=loader ;;
-            esac
-            [ "$APP_RC_FROM" = program ] ||
-                harness_note "no exit code of the program's own (${verdict:-no verdict}); taking $APP_RC"
-            return 0
+# How the started program ended, from run_reaped.py's verdict:
+#   APP_RC_FROM=program  it ended by itself, with the code APP_RC
+#   APP_RC_FROM=crashed  it ended with an exception, whose code is APP_RC
+#   APP_RC_FROM=killed   it was killed before it ended; APP_RC is 128 + signal
+# and APP_END says so in words. Anything else is no end of the program's own
+# (the harness could not start it or wait for it), and fails the test.
+read_verdict() { # status of run_reaped.py
+    local verdict="" exe=${APP_EXE##*\\} took=$((SECONDS - APP_STARTED)) status
+    [ -f "$APP_RESULT_FILE" ] && verdict=$(head -n 1 "$APP_RESULT_FILE")
+    case $verdict in
+    "program "*)
+        APP_RC=${verdict#program }
+        # Exit codes with the top bit set are the exception codes of a crash.
+        if [ "$APP_RC" -ge $((0x80000000)) ]; then
+            APP_RC_FROM=crashed
+            APP_END="$exe crashed with exception $(printf '0x%08X' "$APP_RC") after $took s"
+        else
+            APP_RC_FROM=program
+            APP_END="$exe ended with $APP_RC after $took s"
         fi
+        ;;
+    "killed "*)
+        APP_RC=$((128 + ${verdict#killed })) APP_RC_FROM=killed
+        APP_END="$exe was killed (signal ${verdict#killed }) after $took s"
+        ;;
+    "status "*)
+        # timeout ends with 124, or with 137 where it had to kill.
+        status=${verdict#status }
+        if [ -n "$APP_LIMIT" ] && [ "$took" -ge "$APP_LIMIT" ] && [[ $status == 124 || $status == 137 ]]; then
+            fail "$exe did not end within $APP_LIMIT s"
+        fi
+        fail "$exe gave no exit code of its Windows process: the exit reporter that started it ended with $status after $took s"
+        ;;
+    *) fail "the harness's reaper $REAPER ended with $1 after $took s and gave no verdict on $exe" ;;
+    esac
+}
+
+wait_end() { # seconds; sets APP_RC, APP_RC_FROM and APP_END
+    local secs=$1 end=$((SECONDS + $1)) status
+    [ -n "$APP_PID" ] || fail "wait_end: no program was started"
+    while kill -0 "$APP_PID" 2>/dev/null; do
+        [ "$SECONDS" -lt "$end" ] || fail "the program did not end within $secs s"
         sleep 0.1
     done
-    fail "the program did not end within $secs s"
+    set +e
+    wait "$APP_PID"
+    status=$?
+    set -e
+    APP_PID=""
+    read_verdict "$status"
+}
+
+wait_program() { # seconds; sets APP_RC
+    wait_end "$1"
+    [ "$APP_RC_FROM" = program ] || fail "$APP_END"
+}
+
+# A program that ended while a test waited for it to do something.
+ended_before() { # what it did not do
+    wait_end 30
+    fail "$APP_END, before $1"
 }
 
 # A close request as a player makes it: with no window manager, Wine turns
@@ -649,6 +716,16 @@ wait_program() { # seconds; sets APP_RC and APP_RC_FROM
 close_window() { # wid
     focus_window "$1"
     xdotool key alt+F4 || fail "could not send Alt+F4 to window $1"
+}
+
+# A close request ends the program in DIR by itself, with its own shutdown
+# line: a killed program's Windows process reports 0 as well.
+expect_clean_close() { # dir, wid, seconds
+    close_window "$2"
+    wait_program "$3"
+    expect_eq "exit code after a close request" "$APP_RC" 0
+    expect_eq "last line after a close request" "$(line_of -1 "$(log_messages "$1")")" \
+        "Graphics window closed; ostra shutdown"
 }
 
 stop_program() { # close request first, then kill
@@ -831,7 +908,7 @@ wait_log_line() { # dir, text, seconds
             return 0
         fi
         if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
-            fail "the program ended before the log showed '$2'"
+            ended_before "the log showed '$2'"
         fi
         [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1

@@ -23,6 +23,8 @@ opcode_frame() { # depth-on | depth-off, then x, y, RRGGBB for each pixel
     close_window "$wid"
     wait_program 30
     expect_eq "$mode: exit code after a close request" "$APP_RC" 0
+    expect_eq "$mode: last line after a close request" "$(line_of -1 "$(log_messages "$dir")")" \
+        "Opcode frame window closed"
 }
 
 # Both frames: TRI2 red with its right angle at (100, 100), black beyond its

@@ -126,8 +126,5 @@ expect_eq "screen after Reset" "$(save_value "$doc" screenMode)" '"help"'
 screenshot "$wid" "$WORK/panel-after-reset.png"
 click "$wid" "$close_x" "$button_y"
 
-close_window "$wid"
-wait_program 30
-expect_eq "exit code after a close request" "$APP_RC" 0
-expect_eq "last line" "$(line_of -1 "$(log_messages "$run")")" "Graphics window closed; ostra shutdown"
+expect_clean_close "$run" "$wid" 30
 echo "play_test: passed"

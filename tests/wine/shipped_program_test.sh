@@ -70,9 +70,6 @@ lines=$(save_lines "$doc")
     fail "the transcript does not open with the first room: '$(line_of 1 "$lines")'"
 grep -qF "$(text_of "$run" 18)" <<<"$lines" || fail "the reply to TAKE MAT is not in the transcript"
 
-close_window "$wid"
-wait_program "$step_secs"
-expect_eq "exit code after a close request" "$APP_RC" 0
-expect_eq "last line" "$(line_of -1 "$(log_messages "$run")")" "Graphics window closed; ostra shutdown"
+expect_clean_close "$run" "$wid" "$step_secs"
 echo "shipped_program_test: $PROGRAM passed (first frame after $first_frame s;" \
     "splash frames matched:$matched)"

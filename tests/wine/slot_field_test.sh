@@ -55,7 +55,5 @@ wait_log_line "$run" "Save OK slot=CON_ path=$save_dir/CON_.json" "$(time_left)"
 [ -f "$run/save/CON_.json" ] || fail "no save document CON_.json"
 click "$wid" "$close_x" "$button_y"
 
-close_window "$wid"
-wait_program 30
-expect_eq "exit code after a close request" "$APP_RC" 0
+expect_clean_close "$run" "$wid" 30
 echo "slot_field_test: passed"

@@ -49,7 +49,6 @@ expect_slow_exit() { # what
 # 2. The same run through the harness: the program's own code.
 run_program "$bare" "$PROGRAM" "$start_secs"
 expect_eq "exit code without assets" "$APP_RC" 1
-expect_eq "where the exit code came from" "$APP_RC_FROM" program
 expect_slow_exit "a run to its end"
 
 # 3. A close request, and the clean end after it.
@@ -57,12 +56,8 @@ run=$(stage_run_dir game assets)
 start_program "$run" "$PROGRAM"
 wid=$(wait_window "$PROGRAM_TITLE" "$start_secs")
 wait_log_line "$run" "Initial frame rendered successfully" "$start_secs"
-close_window "$wid"
-wait_program "$step_secs"
-expect_eq "exit code after a close request" "$APP_RC" 0
-expect_eq "where the exit code came from" "$APP_RC_FROM" program
+expect_clean_close "$run" "$wid" "$step_secs"
 expect_slow_exit "a close request"
-expect_eq "last line" "$(line_of -1 "$(log_messages "$run")")" "Graphics window closed; ostra shutdown"
 
 # 4. A program killed before it ended is no program that returned 0, which is
 # what its Windows process reports then. What tells the two apart runs outside
@@ -72,7 +67,7 @@ if [ "$SLOW" = 0 ]; then
     start_program "$run" "$PROGRAM"
     wait_window "$PROGRAM_TITLE" "$start_secs" >/dev/null
     kill -KILL "$(program_pid)"
-    wait_program "$step_secs"
+    wait_end "$step_secs"
     expect_eq "where the exit code of a killed program came from" "$APP_RC_FROM" killed
     expect_eq "exit code of a killed program" "$APP_RC" 137
 fi

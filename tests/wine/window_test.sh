@@ -19,11 +19,7 @@ expect_eq "window size" "$(window_size "$wid")" "960x768"
 expect_first_frame_log "$run"
 matched=$(expect_splash "$wid")
 
-close_window "$wid"
-wait_program 30
-expect_eq "exit code after a close request" "$APP_RC" 0
-expect_eq "last line after a close request" "$(line_of -1 "$(log_messages "$run")")" \
-    "Graphics window closed; ostra shutdown"
+expect_clean_close "$run" "$wid" 30
 
 # 2. Start-ups that end before or at the window. Each row: a name, what is done
 # to a fresh copy of the assets, the arguments, the exit code and the last

@@ -79,9 +79,7 @@ run=$(stage_run_dir retried assets)
 start_program "$run" "$PROGRAM"
 wid=$(wait_window "$PROGRAM_TITLE" 60)
 wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
-close_window "$wid"
-wait_program 30
-expect_eq "a program after a failed start: exit code" "$APP_RC" 0
+expect_clean_close "$run" "$wid" 30
 expect_eq "a program after a failed start: starts" "$(calls program_once)" 2
 expect_eq "a program after a failed start: runs in its log" "$(banners "$run")" 1
 expect_eq "a program after a failed start: notes" "$(cat "$WORK/notes")" \
