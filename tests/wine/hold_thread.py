@@ -7,11 +7,13 @@ meanwhile.
 
 The Wine tests use it to stall the program's main loop while its window thread
 goes on taking input, as a long stall of the loop would. The thread is seized
-with ptrace, which stops that thread alone, and it is held only where it sits
-in a system call: stopped anywhere else it might hold a lock of the program's
-that the window thread then waits for. Until it is so caught, within SECONDS,
-it is let go and stopped again. The exit status is the command's, or 3 when
-the thread could not be held.
+with ptrace, which stops that thread alone, and it is held only where it
+sleeps, as the main loop does between its passes: stopped anywhere else (in
+its own code, or in a call to the Wine server) it might hold a lock of the
+program's or of Wine's that the window thread then waits for. Until it is so
+caught, within SECONDS, it is let go and stopped again. The exit status is
+the command's, or 3 when the thread could not be held. The thread is one of
+an x86-64 process.
 """
 import ctypes
 import os
@@ -36,11 +38,16 @@ def ptrace(request, tid):
         raise OSError(err, f"ptrace {request:#x} on thread {tid}: {os.strerror(err)}")
 
 
-def in_system_call(tid):
-    """Whether the stopped thread sits in a system call: /proc names the call's
-    number there, and -1 for a thread stopped in its own code."""
+# The x86-64 system calls that sleep for a time: select, nanosleep,
+# clock_nanosleep and pselect6 (which Wine's Sleep makes).
+SLEEPS = {"23", "35", "230", "270"}
+
+
+def asleep(tid):
+    """Whether the stopped thread sits in a system call that sleeps: /proc
+    names the call's number first, -1 for a thread stopped in its own code."""
     with open(f"/proc/{tid}/syscall") as f:
-        return f.read().split()[0] not in ("-1", "running")
+        return f.read().split()[0] in SLEEPS
 
 
 def hold(tid, seconds):
@@ -49,10 +56,10 @@ def hold(tid, seconds):
     while True:
         ptrace(PTRACE_INTERRUPT, tid)
         os.waitpid(tid, WALL)
-        if in_system_call(tid):
+        if asleep(tid):
             return
         if time.monotonic() > end:
-            raise OSError(0, f"thread {tid} was never caught in a system call within {seconds} s")
+            raise OSError(0, f"thread {tid} was never caught asleep within {seconds} s")
         ptrace(PTRACE_CONT, tid)
         time.sleep(0.001)
 
