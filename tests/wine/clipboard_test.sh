@@ -48,7 +48,7 @@ units_of() { # bytes: each as the unit of the same value
 shown() { # units, readable: printable ASCII as itself, the rest escaped
     local unit value char out=""
     for unit in $1; do
-        [ "$unit" = none ] && { printf 'no text\n'; return 0; }
+        [ "$unit" = none ] && { printf '(no text)\n'; return 0; }
         value=$((16#$unit))
         case $value in
         10) out+='\n' ;;
@@ -66,7 +66,7 @@ shown() { # units, readable: printable ASCII as itself, the rest escaped
             ;;
         esac
     done
-    printf "'%s'\n" "$out"
+    printf '%s\n' "$out"
 }
 
 expect_clipboard() { # what, bytes the clipboard's units should have the values of
@@ -163,7 +163,7 @@ for row in "${paste_cases[@]}"; do
     # shellcheck disable=SC2086 # the put is a command and its values
     put_clipboard $put
     if [ "$put" = put-picture ]; then
-        expect_eq "$what: the clipboard's text" "$(shown "$(clipboard_units)")" "no text"
+        expect_eq "$what: the clipboard's text" "$(shown "$(clipboard_units)")" "(no text)"
     fi
     paste_with "$what" ctrl+a ctrl+v
     want="Clipboard: pasted into input field"
