@@ -411,6 +411,11 @@ TEST_F(SaveAndLoad, With999BackupsALaterListingThatBreaksOffDropsNoNewerBackup) 
     EXPECT_EQ(readFile(path("s.json.bak2")), old);
     EXPECT_EQ(readFile(path("s.json.bak1")), "x");
     EXPECT_EQ(backupCount(folder), SaveBackupLimit);
+    // The save's own listing was the sound one; any later listing breaks off.
+    EXPECT_EQ(listingFaultsMet().soundListingsLeft, 0);
+    int firstFree = 0, oldest = 0;
+    EXPECT_FALSE(findBackupNumbers(path("s.json"), firstFree, oldest));
+    EXPECT_EQ(listingFaultsMet().fired, 1);
 }
 
 // A backup removed by another program between the listing's read of it and the
@@ -458,6 +463,8 @@ TEST_F(SaveAndLoad, ADocumentCheckThatBreaksOffReplacesNothing) {
         if (!c.document) expected[c.slot + ".json"] = bytes;
         setListingFaults({document, 0, 1, EIO, "", 0, ""});
         saveSlot(c.slot);
+        // Without a document the outcome is the same either way.
+        EXPECT_EQ(listingFaultsMet().fired, 1);
         setListingFaults({});
         EXPECT_EQ(liveGame.statusLine, c.status);
         FolderFiles after = folderFiles(folder);
@@ -494,6 +501,11 @@ TEST_F(SaveAndLoad, AReadOnlyDocumentIsReplacedHoweverALaterListingBreaksOff) {
     setListingFaults({path("ro.json"), 1, 1, EIO, "", 0, ""});
     liveGame.turns = 31;
     saveSlot("ro");
+    // The save's own listing was the sound one; any later listing breaks off.
+    EXPECT_EQ(listingFaultsMet().soundListingsLeft, 0);
+    bool readOnly = false;
+    EXPECT_EQ(saveFileExists(path("ro.json"), readOnly), -1);
+    EXPECT_EQ(listingFaultsMet().fired, 1);
     setListingFaults({});
     EXPECT_EQ(liveGame.statusLine, "SAVED: ro.json");
     EXPECT_NE(readFile(path("ro.json")).find("\"turns\":31,"), std::string::npos);
