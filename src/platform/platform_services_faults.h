@@ -18,3 +18,10 @@ struct ListingFaults {
 
 // Holds until the next call; a default value means a sound listing.
 void setListingFaults(const ListingFaults& faults);
+
+// What the faults set last have done, so that a test can show that they hit.
+struct ListingFaultsMet {
+    int soundListingsLeft; // 0 once every further listing of the pattern is hit
+    int fired;             // failed reads and status checks, and entries deleted
+};
+ListingFaultsMet listingFaultsMet();

@@ -59,11 +59,13 @@ bool isReadOnlyFile(const std::string& path) {
 }
 
 ListingFaults listingFaults;
+int listingFaultsFired = 0;
 
 // readdir, which tells an error from the end only by errno.
 dirent* readEntry(DIR* listing, bool faulty, int& reads) {
     errno = 0;
     if (faulty && ++reads == listingFaults.failingRead) {
+        ++listingFaultsFired;
         errno = listingFaults.readError;
         return nullptr;
     }
@@ -71,8 +73,12 @@ dirent* readEntry(DIR* listing, bool faulty, int& reads) {
 }
 
 int statEntry(const std::string& path, const std::string& name, bool faulty, struct stat& info) {
-    if (faulty && name == listingFaults.vanishing) unlink(path.c_str());
+    if (faulty && name == listingFaults.vanishing) {
+        ++listingFaultsFired;
+        unlink(path.c_str());
+    }
     if (faulty && name == listingFaults.failingStat) {
+        ++listingFaultsFired;
         errno = listingFaults.statError;
         return -1;
     }
@@ -163,6 +169,11 @@ bool platformMakeDirectory(const std::string& path) {
 
 void setListingFaults(const ListingFaults& faults) {
     listingFaults = faults;
+    listingFaultsFired = 0;
+}
+
+ListingFaultsMet listingFaultsMet() {
+    return {listingFaults.soundListings, listingFaultsFired};
 }
 
 bool platformListFiles(const std::string& pattern, std::vector<ListedFile>& files) {

@@ -192,6 +192,25 @@ void writeBackups(const std::string& document, const std::string& bytes,
     }
 }
 
+// writeBackups leaves every backup a day old; this one becomes the oldest.
+void makeOldest(const std::string& backup) {
+    std::filesystem::last_write_time(backup, std::filesystem::file_time_type::clock::now() -
+                                                 std::chrono::hours(48));
+}
+
+// Empties the folder, saves slot "s" and gives it `count` backups, of which
+// number `oldest` was written longest ago. False when that first save failed.
+bool freshSlotWithBackups(const std::string& folder, int count, int oldest) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::filesystem::remove(entry.path());
+    liveGame.turns = 4;
+    saveSlot("s");
+    if (liveGame.statusLine != "SAVED: s.json") return false;
+    writeBackups(folder + "/s.json", "x", count);
+    makeOldest(folder + "/s.json.bak" + std::to_string(oldest));
+    return true;
+}
+
 int backupCount(const std::string& folder) {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -202,9 +221,7 @@ int backupCount(const std::string& folder) {
 TEST_F(SaveAndLoad, With999BackupsTheOldestMakesRoomForTheNext) {
     saveSlot("full");
     writeBackups(path("full.json"), "x");
-    std::filesystem::last_write_time(path("full.json.bak500"),
-                                     std::filesystem::file_time_type::clock::now() -
-                                         std::chrono::hours(48));
+    makeOldest(path("full.json.bak500"));
     // Where a save cut short left the backup it was dropping: it goes for good.
     writeFile(path("full.json.bak.old"), "x");
     ASSERT_TRUE(platformSetReadOnly(path("full.json.bak500"), true));
@@ -264,6 +281,33 @@ std::string folderChanges(const FolderFiles& before, const FolderFiles& after) {
     for (const auto& file : after)
         if (before.find(file.first) == before.end()) changes += " new:" + file.first;
     return changes;
+}
+
+struct BackupsAtTheLimit {
+    int present;
+    const char* takenBy; // the backup that receives the old document
+    const char* changes; // how the folder differs after the save
+};
+
+// The last number is a free number like any other: only once all 999 are
+// taken does the oldest backup give way.
+TEST_F(SaveAndLoad, TheLastBackupNumberIsTakenBeforeTheOldestGivesWay) {
+    const BackupsAtTheLimit cases[] = {
+        {SaveBackupLimit - 1, "s.json.bak999", " changed:s.json new:s.json.bak999"},
+        {SaveBackupLimit, "s.json.bak500", " changed:s.json changed:s.json.bak500"},
+    };
+    for (const BackupsAtTheLimit& c : cases) {
+        SCOPED_TRACE(c.present);
+        // An oldest backup away from the last number, so that one giving way shows.
+        ASSERT_TRUE(freshSlotWithBackups(folder, c.present, 500));
+        const std::string old = readFile(path("s.json"));
+        const FolderFiles before = folderFiles(folder);
+        liveGame.turns = 5;
+        saveSlot("s");
+        EXPECT_EQ(liveGame.statusLine, "SAVED: s.json");
+        EXPECT_TRUE(readFile(path(c.takenBy)) == old) << c.takenBy << " lacks the old document";
+        EXPECT_EQ(folderChanges(before, folderFiles(folder)), c.changes);
+    }
 }
 
 struct FailedFullSave {
@@ -335,15 +379,7 @@ TEST_F(SaveAndLoad, ABackupListingThatBreaksOffStopsTheSaveBeforeAnyChange) {
     };
     for (const BrokenBackupListing& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            std::filesystem::remove(entry.path());
-        liveGame.turns = 4;
-        saveSlot("s");
-        ASSERT_EQ(liveGame.statusLine, "SAVED: s.json");
-        writeBackups(path("s.json"), "x", c.backups);
-        std::filesystem::last_write_time(path("s.json.bak2"),
-                                         std::filesystem::file_time_type::clock::now() -
-                                             std::chrono::hours(48));
+        ASSERT_TRUE(freshSlotWithBackups(folder, c.backups, 2));
         liveGame.turns = 5;
         std::string document;
         writeSaveDocument(document);
@@ -367,9 +403,7 @@ TEST_F(SaveAndLoad, With999BackupsALaterListingThatBreaksOffDropsNoNewerBackup) 
     saveSlot("s");
     const std::string old = readFile(path("s.json"));
     writeBackups(path("s.json"), "x");
-    std::filesystem::last_write_time(path("s.json.bak2"),
-                                     std::filesystem::file_time_type::clock::now() -
-                                         std::chrono::hours(48));
+    makeOldest(path("s.json.bak2"));
     setListingFaults({path("s.json.bak*"), 1, 0, 0, "s.json.bak2", EIO, ""});
     liveGame.turns = 5;
     saveSlot("s");
@@ -377,6 +411,11 @@ TEST_F(SaveAndLoad, With999BackupsALaterListingThatBreaksOffDropsNoNewerBackup) 
     EXPECT_EQ(readFile(path("s.json.bak2")), old);
     EXPECT_EQ(readFile(path("s.json.bak1")), "x");
     EXPECT_EQ(backupCount(folder), SaveBackupLimit);
+    // The save's own listing was the sound one; any later listing breaks off.
+    EXPECT_EQ(listingFaultsMet().soundListingsLeft, 0);
+    int firstFree = 0, oldest = 0;
+    EXPECT_FALSE(findBackupNumbers(path("s.json"), firstFree, oldest));
+    EXPECT_EQ(listingFaultsMet().fired, 1);
 }
 
 // A backup removed by another program between the listing's read of it and the
@@ -424,6 +463,8 @@ TEST_F(SaveAndLoad, ADocumentCheckThatBreaksOffReplacesNothing) {
         if (!c.document) expected[c.slot + ".json"] = bytes;
         setListingFaults({document, 0, 1, EIO, "", 0, ""});
         saveSlot(c.slot);
+        // Without a document the outcome is the same either way.
+        EXPECT_EQ(listingFaultsMet().fired, 1);
         setListingFaults({});
         EXPECT_EQ(liveGame.statusLine, c.status);
         FolderFiles after = folderFiles(folder);
@@ -460,6 +501,11 @@ TEST_F(SaveAndLoad, AReadOnlyDocumentIsReplacedHoweverALaterListingBreaksOff) {
     setListingFaults({path("ro.json"), 1, 1, EIO, "", 0, ""});
     liveGame.turns = 31;
     saveSlot("ro");
+    // The save's own listing was the sound one; any later listing breaks off.
+    EXPECT_EQ(listingFaultsMet().soundListingsLeft, 0);
+    bool readOnly = false;
+    EXPECT_EQ(saveFileExists(path("ro.json"), readOnly), -1);
+    EXPECT_EQ(listingFaultsMet().fired, 1);
     setListingFaults({});
     EXPECT_EQ(liveGame.statusLine, "SAVED: ro.json");
     EXPECT_NE(readFile(path("ro.json")).find("\"turns\":31,"), std::string::npos);

@@ -104,6 +104,7 @@ class SaveFolderTest : public ::testing::Test {
         startupLogPath = logPath;
         localSaveDirectory = folder;
         slotList.count = 0;
+        setListingFaults({});
         constructGameState(liveGame);
     }
 
