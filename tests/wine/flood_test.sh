@@ -20,13 +20,11 @@
 # handed them on, one message at a time.
 # ctest-timeout: 180
 source "$(dirname "$0")/lib.sh"
+# The trace of the program's own dispatches of WM_KEYUP alone, not of
+# DefWindowProc's.
+USER_REGISTRY=('[Software\\Wine\\Debug]' '"SpyInclude"="WM_KEYUP"' '"SpyExcludeDWP"="1"')
 wine_setup
 
-for value in "SpyInclude /d WM_KEYUP" "SpyExcludeDWP /t REG_DWORD /d 1"; do
-    # shellcheck disable=SC2086 # the value's name and data are words of their own
-    "${WINE_LAUNCH[@]}" "$WINE64" reg add 'HKCU\Software\Wine\Debug' /v $value /f >>"$WORK/session.out" 2>&1 ||
-        fail "could not keep Wine's message tracing to the dispatches of WM_KEYUP"
-done
 export WINEDEBUG=$WINEDEBUG,+message
 start_game flood
 

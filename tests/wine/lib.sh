@@ -152,6 +152,9 @@ APP_LIMIT=""
 APP_END=""
 APP_RUNS=0
 REAPER=$HARNESS_DIR/run_reaped.py
+# Lines of Wine's registry file format that a test adds to its prefix's user
+# registry (HKEY_CURRENT_USER) before wine_setup boots the session.
+USER_REGISTRY=()
 APP_DIR=""
 APP_STARTED=0
 
@@ -307,7 +310,8 @@ prepare_prefix() {
     # A program that crashes ends at once with its exception code: Wine's
     # debugger writes its backtrace to the program's output and shows no
     # dialog that would wait for a click until the test's limit.
-    printf '\n[Software\\\\Wine\\\\WineDbg]\n"ShowCrashDialog"=dword:00000000\n' >>"$WORK/prefix/user.reg"
+    printf '%s\n' "" '[Software\\Wine\\WineDbg]' '"ShowCrashDialog"=dword:00000000' "${USER_REGISTRY[@]}" \
+        >>"$WORK/prefix/user.reg"
     export WINEPREFIX="$WORK/prefix"
 }
 
