@@ -9,8 +9,9 @@
 // SIGKILL. The Windows process's own code, read here from its handle, is the
 // one the program gave. Once the program has ended, CODE-FILE gets that code
 // in decimal. It gets nothing when the program could not be started or was
-// never waited for to the end. This tool ends with the program's code, or with 125 when the
-// program could not be started and 126 when the file could not be written.
+// never waited for to the end. This tool ends with the program's code, or with
+// 125 when the program could not be started and 126 when the file could not be
+// written.
 //
 // The program runs in a job that is closed with this tool, so a test that
 // kills the tool ends the program too.

@@ -10,12 +10,6 @@
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
-# Window pixels of the panel's buttons, from the shipped style, as play_test
-# has them.
-left=$(((960 - $(style_value METRIC PANEL_WIDTH)) / 2))
-button_y=580
-save_x=$((left + 54))
-load_x=$((left + 140))
 row_y() { echo $((33 + 16 * $1)); } # a pixel row inside output pane row N
 
 # clipboard_probe.exe COMMAND ARGS...; prints its report.
@@ -107,8 +101,8 @@ transcript='"","a","b","","","c\r","d \u00e9 \u0080\u00ff","e\rf"'
 pane=$'\na\nb\n\n\nc\r\nd \xe9 \x80\xff\ne\rf'
 press "$wid" Tab
 wait_panel "$wid" "$(time_left)"
-click "$wid" "$save_x" "$button_y"
-save_dir=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')
+click_panel_button "$wid" save
+save_dir=$(save_directory "$run")
 wait_log_line "$run" "Save OK slot=autosave path=$save_dir/autosave.json" "$(time_left)"
 "$PYTHON" - "$run/save/autosave.json" "$transcript" <<'PY' || fail "could not put the transcript into the save document"
 import re, sys
@@ -119,7 +113,7 @@ if n != 1:
     sys.exit("no rawLines line in " + path)
 open(path, "wb").write(doc)
 PY
-click "$wid" "$load_x" "$button_y"
+click_panel_button "$wid" load
 wait_log_line "$run" "Load OK slot=autosave" "$(time_left)"
 # Escape closes the panel; the game screen then shows its background again
 # where the panel's overlay was.

@@ -61,9 +61,8 @@ wait_log_line "$run" "$warning" "$(time_left)"
 type_line "$wid" "look"
 press "$wid" Tab
 wait_panel "$wid" "$(time_left)"
-panel_width=$(style_value METRIC PANEL_WIDTH)
-click "$wid" $(((960 - panel_width) / 2 + 54)) 580
-wait_log_line "$run" "Save OK slot=autosave path=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')/autosave.json" "$(time_left)"
+click_panel_button "$wid" save
+wait_log_line "$run" "Save OK slot=autosave path=$(save_directory "$run")/autosave.json" "$(time_left)"
 expect_eq "overflow warnings" "$(log_count "$run" "$warning")" 1
 
 # The flood left nothing on the command line: LOOK alone was played.

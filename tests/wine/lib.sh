@@ -879,6 +879,10 @@ expect_splash() { # wid
 #                                      waits until the window shows each colour
 #                                      at its pixel
 #   wait_panel WID SECS                waits until the Save / Load panel is drawn
+#   panel_left                         the window column of the panel's left edge
+#   click_panel_button WID NAME        clicks save, load, delete, reset or close
+#   save_directory DIR                 where the program in DIR saves, as its
+#                                      log names it
 #   input_copies DIR                   how many copies of the command line the
 #                                      log reports, the ignored ones included
 #   copy_with DIR WID WHAT KEY...      presses the keys, then waits until the
@@ -974,9 +978,30 @@ wait_colors() { # wid, seconds, what, then x, y, RRGGBB for each pixel
 # runs down its left edge. Once it is drawn the program has taken every key
 # before the one that opened it, so a click on the panel is not lost in a backlog.
 wait_panel() { # wid, seconds
-    local left=$(((960 - $(style_value METRIC PANEL_WIDTH)) / 2))
     wait_colors "$1" "$2" "the Save / Load panel" \
-        2 2 "$(style_value COLOR OVERLAY)" "$left" 400 "$(style_value COLOR PANEL_BORDER)"
+        2 2 "$(style_value COLOR OVERLAY)" "$(panel_left)" 400 "$(style_value COLOR PANEL_BORDER)"
+}
+
+# The panel is PANEL_WIDTH wide and centred; its buttons share one row.
+panel_left() {
+    printf '%s\n' $(((960 - $(style_value METRIC PANEL_WIDTH)) / 2))
+}
+
+click_panel_button() { # wid, save | load | delete | reset | close
+    local offset
+    case $2 in
+    save) offset=54 ;;
+    load) offset=140 ;;
+    delete) offset=226 ;;
+    reset) offset=308 ;;
+    close) offset=388 ;;
+    *) fail "the panel has no button '$2'" ;;
+    esac
+    click "$1" $(($(panel_left) + offset)) 580
+}
+
+save_directory() { # dir
+    log_messages "$1" | sed -n 's/^localSaveDirectory=//p'
 }
 
 input_copies() { # dir

@@ -8,16 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
-# Window pixels of the controls, from the shipped style (the panel is
-# PANEL_WIDTH wide and centred; its rows and buttons sit at fixed heights).
-panel_width=$(style_value METRIC PANEL_WIDTH)
-left=$(((960 - panel_width) / 2))
-button_y=580
-save_x=$((left + 54))
-load_x=$((left + 140))
-delete_x=$((left + 226))
-reset_x=$((left + 308))
-close_x=$((left + 388))
+# Window pixels of the panel's slot field and rows, which sit at fixed heights.
 slot_field_y=285
 slot_row_y() { echo $((354 + 21 * $1 + 10)); }
 entry_y=702   # the command line's row, below the output pane
@@ -30,7 +21,7 @@ wid=$(wait_window "$PROGRAM_TITLE" 60)
 wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
 
 # The save folder as the program names it in its log lines.
-save_dir=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')
+save_dir=$(save_directory "$run")
 press "$wid" Return
 wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
 
@@ -42,7 +33,7 @@ press "$wid" Up Return
 # A panel word opens the panel; its slot field starts as "autosave".
 type_line "$wid" "save"
 wait_panel "$wid" "$(time_left)"
-click "$wid" "$save_x" "$button_y"
+click_panel_button "$wid" save
 wait_log_line "$run" "Save OK slot=autosave path=$save_dir/autosave.json" "$(time_left)"
 doc="$saves/autosave.json"
 [ -f "$doc" ] || fail "no save document at $doc"
@@ -53,7 +44,7 @@ room=$(line_of 1 "$lines")
 [[ "$room" == "You are in the gatehouse"* ]] || fail "the transcript does not open with the first room: '$room'"
 expect_eq "room descriptions (play, LOOK, recalled LOOK)" "$(grep -cxF -- "$room" <<<"$lines")" 3
 grep -qF "$(text_of "$run" 18)" <<<"$lines" || fail "the reply to TAKE MAT is not in the transcript"
-click "$wid" "$close_x" "$button_y"
+click_panel_button "$wid" close
 
 # Copy: drag over the first output row from its left edge past its end, then
 # Ctrl+C. The clipboard then holds the start of the first transcript line.
@@ -85,7 +76,7 @@ press "$wid" Tab
 wait_panel "$wid" "$(time_left)"
 press "$wid" ctrl+a
 xdotool type --delay 30 e2e
-click "$wid" "$save_x" "$button_y"
+click_panel_button "$wid" save
 wait_log_line "$run" "Save OK slot=e2e path=$save_dir/e2e.json" "$(time_left)"
 e2e="$saves/e2e.json"
 [ -f "$e2e" ] || fail "no save document at $e2e"
@@ -96,35 +87,35 @@ grep -qxF -- "$(text_of "$run" 93)" <<<"$lines" || fail "the pasted UNLOCK DOOR 
 expect_eq "turns of e2e" "$(save_value "$e2e" turns)" 5
 
 # Go on playing, then load e2e back (picked from the slot list: autosave, e2e).
-click "$wid" "$close_x" "$button_y"
+click_panel_button "$wid" close
 type_line "$wid" "n"
 press "$wid" Tab
 wait_panel "$wid" "$(time_left)"
 click "$wid" 300 "$slot_field_y"
 click "$wid" 300 "$(slot_row_y 0)"
 click "$wid" 300 "$(slot_row_y 1)"
-click "$wid" "$load_x" "$button_y"
+click_panel_button "$wid" load
 wait_log_line "$run" "Load OK slot=e2e" "$(time_left)"
 # Saving the loaded game again keeps the first save as backup 1: both hold
 # the same game, without the move north.
-click "$wid" "$save_x" "$button_y"
+click_panel_button "$wid" save
 wait_log_count "$run" "Save OK slot=e2e path=$save_dir/e2e.json" 2 "$(time_left)"
 [ -f "$e2e.bak1" ] || fail "the second save of e2e made no backup"
 expect_eq "loaded turns" "$(save_value "$e2e" turns)" 5
 expect_eq "loaded transcript" "$(save_lines "$e2e")" "$(save_lines "$e2e.bak1")"
 
 # Delete the slot (its backup stays), then reset to a new game.
-click "$wid" "$delete_x" "$button_y"
+click_panel_button "$wid" delete
 wait_log_line "$run" "Deleted local slot=e2e.json" "$(time_left)"
 [ ! -e "$e2e" ] || fail "e2e.json is still there after Delete"
 [ -f "$e2e.bak1" ] || fail "Delete removed the backup"
-click "$wid" "$reset_x" "$button_y"
+click_panel_button "$wid" reset
 wait_log_count "$run" "Save OK slot=autosave path=$save_dir/autosave.json" 2 "$(time_left)"
 [ -f "$doc.bak1" ] || fail "the reset's autosave made no backup of the first one"
 expect_eq "turns after Reset" "$(save_value "$doc" turns)" 0
 expect_eq "screen after Reset" "$(save_value "$doc" screenMode)" '"help"'
 screenshot "$wid" "$WORK/panel-after-reset.png"
-click "$wid" "$close_x" "$button_y"
+click_panel_button "$wid" close
 
 expect_clean_close "$run" "$wid" 30
 echo "play_test: passed"

@@ -17,9 +17,6 @@ outcome() { # function, args...
     OUTCOME="$? $(grep '^FAIL ' "$WORK/outcome.err")"
     set -e
 }
-expect_failure() { # what, failure message (after "FAIL [test]: ")
-    expect_eq "$1" "$OUTCOME" "1 FAIL [$TEST_NAME]: $2"
-}
 
 # 1. Killed while the harness looks late: the reaper is stopped until its
 # program's Windows process has been over for longer than the Wine server
@@ -58,8 +55,9 @@ outcome run_program "$crash" crash_on_purpose.exe 60
 # with an error of its own or where it cannot become a subreaper.
 printf '#!/bin/sh\nexit 1\n' >"$WORK/quits"
 chmod +x "$WORK/quits"
-printf 'import sys\nsys.exit(1)\n' >"$WORK/reaper-error"
-printf 'import sys\nsys.exit(2)\n' >"$WORK/reaper-prctl"
+for status in 1 2; do
+    printf 'import sys\nsys.exit(%s)\n' "$status" >"$WORK/reaper-$status"
+done
 bare=$(stage_run_dir bare)
 real_launch=$LAUNCH_WINE real_reaper=$REAPER
 LAUNCH_WINE=$WORK/quits
@@ -68,7 +66,7 @@ outcome run_program "$bare" "$PROGRAM" 60
     fail "a loader that ends at once: $OUTCOME"
 LAUNCH_WINE=$real_launch
 for status in 1 2; do
-    REAPER=$WORK/reaper-$([ "$status" = 1 ] && echo error || echo prctl)
+    REAPER=$WORK/reaper-$status
     outcome run_program "$bare" "$PROGRAM" 60
     [[ $OUTCOME =~ ^"1 FAIL [$TEST_NAME]: the harness's reaper $REAPER ended with $status after "[0-9]+" s and gave no verdict on $PROGRAM"$ ]] ||
         fail "a reaper that ends with $status: $OUTCOME"

@@ -52,14 +52,11 @@ done
 expect_eq "the X clipboard after copying the command line" "$clip" "$command"
 press "$wid" Return
 
-# The panel from its key: the rest of the window is dimmed to the overlay
-# colour, and the panel's border runs down its left edge.
+# The panel from its key, and its Save button.
 press "$wid" Tab
-left=$(((960 - $(style_value METRIC PANEL_WIDTH)) / 2))
-wait_colors "$wid" "$step_secs" "the Save / Load panel" \
-    2 2 "$(style_value COLOR OVERLAY)" "$left" 400 "$(style_value COLOR PANEL_BORDER)"
-save_dir=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')
-click "$wid" $((left + 54)) 580
+wait_panel "$wid" "$step_secs"
+save_dir=$(save_directory "$run")
+click_panel_button "$wid" save
 wait_log_line "$run" "Save OK slot=autosave path=$save_dir/autosave.json" "$step_secs"
 doc="$run/save/autosave.json"
 [ -f "$doc" ] || fail "no save document at $doc"

@@ -7,20 +7,13 @@
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
-panel_width=$(awk -F'|' '$1 == "METRIC" && $2 == "PANEL_WIDTH" {print $3}' \
-    "$QUORVEX_REPO_ROOT/style/native-css.mcode" | tr -d '\r')
-[ -n "$panel_width" ] || fail "no PANEL_WIDTH in the shipped style"
-left=$(((960 - panel_width) / 2))
-button_y=580
-save_x=$((left + 54))
-close_x=$((left + 388))
 slot_field_y=285
 
 run=$(stage_run_dir slot_field assets)
 start_program "$run" quorvex-software.exe
 wid=$(wait_window "Quorvex / Software" 60)
 wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
-save_dir=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')
+save_dir=$(save_directory "$run")
 press "$wid" Return
 wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
 
@@ -31,9 +24,9 @@ press "$wid" Tab
 wait_panel "$wid" "$(time_left)"
 press "$wid" ctrl+a
 xdotool type --delay 30 "$name"
-click "$wid" $((left + 24 + 100)) "$slot_field_y"
+click "$wid" $(($(panel_left) + 24 + 100)) "$slot_field_y"
 press "$wid" X
-click "$wid" "$save_x" "$button_y"
+click_panel_button "$wid" save
 saved=""
 secs=$(time_left)
 end=$((SECONDS + secs))
@@ -50,10 +43,10 @@ expect_eq "the saved name without its X" "${saved/X/}" "$name"
 # CON is a device on Windows: the slot is saved as CON_ instead.
 press "$wid" ctrl+a
 xdotool type --delay 30 CON
-click "$wid" "$save_x" "$button_y"
+click_panel_button "$wid" save
 wait_log_line "$run" "Save OK slot=CON_ path=$save_dir/CON_.json" "$(time_left)"
 [ -f "$run/save/CON_.json" ] || fail "no save document CON_.json"
-click "$wid" "$close_x" "$button_y"
+click_panel_button "$wid" close
 
 expect_clean_close "$run" "$wid" 30
 echo "slot_field_test: passed"

@@ -30,11 +30,10 @@ done
 # opened with its key; its Save button saves the default slot. A loaded machine
 # may still be working through the typed route long after the typing ended, and
 # the panel shows only once it has taken all of it.
-panel_width=$(style_value METRIC PANEL_WIDTH)
 press "$wid" Tab
 wait_panel "$wid" "$(time_left)"
-click "$wid" $(((960 - panel_width) / 2 + 54)) 580
-wait_log_line "$run" "Save OK slot=autosave path=$(log_messages "$run" | sed -n 's/^localSaveDirectory=//p')/autosave.json" "$(time_left)"
+click_panel_button "$wid" save
+wait_log_line "$run" "Save OK slot=autosave path=$(save_directory "$run")/autosave.json" "$(time_left)"
 doc="$run/save/autosave.json"
 expect_eq "ended" "$(save_value "$doc" ended)" true
 expect_eq "turns" "$(save_value "$doc" turns)" "${#route[@]}"
@@ -43,7 +42,7 @@ expected=$(printf '%s\n' "$(text_of "$run" 71)6$(text_of "$run" 72)" \
     "$(text_of "$run" 73)120$(text_of "$run" 74)" \
     "$(text_of "$run" 52)" "$(text_of "$run" 54)" "$(text_of "$run" 61)")
 expect_eq "final tally" "$(save_lines "$doc")" "$expected"
-click "$wid" $(((960 - panel_width) / 2 + 388)) 580
+click_panel_button "$wid" close
 screenshot "$wid" "$WORK/tally.png"
 
 stop_program
