@@ -161,8 +161,8 @@ set(LOADER_SCRIPTS slow_loader_exit_test)
 set(SDL_SCRIPTS sdl_library_test sdl_startup_test opengl_opcodes_test)
 # What the three x86-64 programs share: their window and first frames, play
 # with the keyboard (its keypad and a French layout too), mouse and clipboard,
-# and the whole winning game.
-set(PLAY_SCRIPTS window_test play_test keypad_test layout_test walkthrough_test)
+# the whole winning game, and play and saves in folders of any name.
+set(PLAY_SCRIPTS window_test play_test keypad_test layout_test walkthrough_test folder_name_test)
 
 # Every other script runs against the x86-64 quorvex-software.exe; the SDL
 # programs run the play scripts and their own.
@@ -193,7 +193,8 @@ set(QUORVEX_WIN32_BUILD "" CACHE PATH "Folder of the i686 Windows build")
 if(QUORVEX_WIN32_BUILD)
   set(wine32 /usr/lib/wine/wine)
   add_wine_tests(wine32.software ${QUORVEX_WIN32_BUILD} ${wine32} quorvex-software.exe
-                 "Quorvex / Software" "wine;wine32" shipped_program_test ${LOADER_SCRIPTS})
+                 "Quorvex / Software" "wine;wine32" shipped_program_test ${LOADER_SCRIPTS}
+                 folder_name_test)
   add_wine_tests(wine32.opengl ${QUORVEX_WIN32_BUILD} ${wine32} quorvex-opengl.exe
                  "Quorvex / OpenGL" "wine;wine32" shipped_program_test)
   add_wine_tests(wine32.d3d11 ${QUORVEX_WIN32_BUILD} ${wine32} quorvex-d3d11.exe

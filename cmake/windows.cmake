@@ -1,7 +1,7 @@
 # The three deliverables: one entry function, differing in the default backend
 # name and the backend they link.
 set(WINDOWS_LINK -static -static-libgcc -static-libstdc++ -mwindows)
-target_link_libraries(quorvex_shared PUBLIC user32 gdi32 kernel32)
+target_link_libraries(quorvex_shared PUBLIC user32 gdi32 kernel32 shell32)
 
 # The backend libraries (the backend first) call into the shared modules and
 # back, so they are linked as one group.

@@ -9,7 +9,7 @@ std::string startupLogPath;
 void appendStartupLog(const std::string& message) {
     if (startupLogPath.empty()) return;
     // Opened and closed per line so a later crash loses nothing already written.
-    std::FILE* file = std::fopen(startupLogPath.c_str(), "ab");
+    std::FILE* file = platformOpenFile(startupLogPath, "ab");
     if (!file) return;
     const LocalDateTime now = platformLocalDateTime();
     char stamp[64];
@@ -25,7 +25,7 @@ void openStartupLog() {
     const std::string exeDir = platformExecutableDirectory();
     const std::string dir = exeDir.empty() ? platformWorkingDirectory() : exeDir;
     startupLogPath = dir + "/Quorvex-Startup.log";
-    std::FILE* probe = std::fopen(startupLogPath.c_str(), "ab");
+    std::FILE* probe = platformOpenFile(startupLogPath, "ab");
     if (probe)
         std::fclose(probe);
     else

@@ -1,11 +1,13 @@
 #include "core/text_file_lines.h"
 
+#include "platform/platform_services.h"
+
 #include <cstring>
 #include <new>
 #include <stdexcept>
 
 bool openTextFileLines(TextFileLines& reader, const std::string& path) {
-    reader.file = std::fopen(path.c_str(), "rb");
+    reader.file = platformOpenFile(path, "rb");
     reader.next = 0;
     reader.filled = 0;
     return reader.file != nullptr;

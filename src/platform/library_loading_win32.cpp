@@ -1,9 +1,16 @@
 #include "platform/library_loading.h"
 
+#include "platform/wide_path.h"
+
 #include <windows.h>
 
 PlatformLibrary platformLoadLibrary(const std::string& fileName) {
-    return reinterpret_cast<PlatformLibrary>(LoadLibraryA(fileName.c_str()));
+    std::wstring wide;
+    if (!widePath(fileName, wide)) return nullptr;
+    // The loader takes a path only with backslashes.
+    for (wchar_t& c : wide)
+        if (c == L'/') c = L'\\';
+    return reinterpret_cast<PlatformLibrary>(LoadLibraryW(wide.c_str()));
 }
 
 PlatformFunction platformFindLibraryFunction(PlatformLibrary library, const char* name) {

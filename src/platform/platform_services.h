@@ -2,6 +2,7 @@
 // implementation serves the deliverables; a POSIX one serves native test builds.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,26 @@ struct ListedFile {
     double writeTime; // seconds from the platform's own origin; only their order counts
 };
 
+// Paths are UTF-8 byte strings throughout, so a folder may have any name that
+// the system allows; one the system gives that UTF-8 cannot carry counts as
+// unknown.
+
 // Executable's directory without a trailing separator (a drive root keeps it); "" when unknown.
 std::string platformExecutableDirectory();
+// "" when unknown.
 std::string platformWorkingDirectory();
+// The arguments the process was started with, argument 0 first. On Windows
+// they are read from the process's own UTF-16 command line, as argv holds them
+// only in the code page's characters.
+std::vector<std::string> platformCommandLineArguments(int argc, char** argv);
 
 // Seconds from an arbitrary origin, sub-millisecond resolution; only differences mean anything.
 double platformSecondsCounter();
 LocalDateTime platformLocalDateTime();
 void platformSleepMilliseconds(int milliseconds);
 
+// Opens a file as std::fopen does; nullptr when it cannot.
+std::FILE* platformOpenFile(const std::string& path, const char* mode);
 bool platformIsRegularFile(const std::string& path);
 bool platformMakeDirectory(const std::string& path);
 // Entries matching a wildcard pattern such as "dir/*.json", in the order the

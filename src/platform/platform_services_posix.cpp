@@ -137,6 +137,17 @@ std::string platformWorkingDirectory() {
     return buffer;
 }
 
+std::vector<std::string> platformCommandLineArguments(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i] ? argv[i] : "");
+    return args;
+}
+
+std::FILE* platformOpenFile(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
 double platformSecondsCounter() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);

@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #ifndef QUORVEX_DEFAULT_BACKEND
 #error "QUORVEX_DEFAULT_BACKEND must name the deliverable's backend"
@@ -35,8 +36,9 @@ struct StartupArguments {
 };
 
 StartupArguments readArguments(int argc, char** argv) {
+    const std::vector<std::string> args = platformCommandLineArguments(argc, argv);
     // An argument that was not given reads as empty text.
-    auto at = [argc, argv](int i) { return i < argc && argv[i] ? std::string(argv[i]) : ""; };
+    auto at = [&args](size_t i) { return i < args.size() ? args[i] : ""; };
     return StartupArguments{at(0), at(1), at(2)};
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/game_state.h"
 #include "core/microcode_line.h"
+#include "platform/platform_services.h"
 #include "saves/save_document_writer.h"
 
 #include <cmath>
@@ -125,7 +126,7 @@ bool expect(const std::string& document, size_t& position, const char* wanted) {
 } // namespace
 
 std::string readWholeFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = platformOpenFile(path, "rb");
     if (!file) return "";
     std::string bytes;
     long length = -1;

@@ -50,7 +50,8 @@
 #                                      to the code it ended with, and fails
 #                                      when it was killed or crashed, or the
 #                                      harness got no code of its own
-#   start_program DIR EXE [ARGS..]     starts EXE in DIR in the background and
+#   start_program DIR EXE [ARGS..]     starts EXE in DIR (in LAUNCH_CWD where
+#                                      that is set) in the background and
 #                                      returns once it has written to its log,
 #                                      shown a window or ended; sets APP_PID.
 #                                      Both start EXE again, up to
@@ -490,7 +491,7 @@ launch_program() { # time limit ("" for none), dir, exe, args...
         log_size=$(file_size "$dir/Quorvex-Startup.log")
         rm -f "$APP_CODE_FILE" "$APP_RESULT_FILE"
         APP_STARTED=$SECONDS
-        (cd "$dir" && exec "${cmd[@]}") >>"$WORK/program.out" 2>&1 &
+        (cd "${LAUNCH_CWD:-$dir}" && exec "${cmd[@]}") >>"$WORK/program.out" 2>&1 &
         APP_PID=$!
         end=$((SECONDS + $(time_left))) polls=0
         while kill -0 "$APP_PID" 2>/dev/null; do
