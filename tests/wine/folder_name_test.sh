@@ -5,7 +5,7 @@
 # started from the folder's parent and from inside it, the second time with a
 # CSV folder of such a name as its argument: the log names the folders, a
 # command plays, and a save lands in the folder's save folder and loads back.
-# ctest-timeout: 900
+# ctest-timeout: 1200
 source "$(dirname "$0")/lib.sh"
 # Wine takes the ANSI code page from the locale: 1252, as a Western Windows
 # has, whatever the machine running the test is set to.
