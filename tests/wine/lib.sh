@@ -561,6 +561,36 @@ run_tool() { # seconds, exe, args...
     done
 }
 
+# A test tool of $TEST_TOOLS that serves a whole test, started in the
+# background, since each start of a Windows program takes seconds on a busy
+# machine. It shows that it runs by writing READY; TOOL_PID is its Unix side.
+# Started again where Wine could not start it.
+start_tool() { # seconds, ready file, exe, args...
+    local secs=$1 ready=$2 exe=$TEST_TOOLS/$3 attempt from
+    shift 3
+    [ -f "$exe" ] || fail "$exe is missing (run scripts/build)"
+    for ((attempt = 1; ; attempt++)); do
+        from=$(file_size "$WORK/tools.out")
+        rm -f "$ready"
+        (cd "$WORK" && exec timeout -k 5 "$secs" "${WINE_LAUNCH[@]}" "$(pe_loader "$exe")" "$exe" "$@") \
+            >>"$WORK/tools.out" 2>&1 &
+        TOOL_PID=$!
+        while [ ! -f "$ready" ]; do
+            if ! kill -0 "$TOOL_PID" 2>/dev/null; then
+                wait "$TOOL_PID" 2>/dev/null || true
+                break
+            fi
+            [ "$(time_left)" -gt 1 ] || fail "${exe##*/} did not start within the test's limit"
+            sleep 0.1
+        done
+        [ -f "$ready" ] && return 0
+        wine_failed_since "$WORK/tools.out" "$from" ||
+            fail "${exe##*/} ended before it was ready: $(tail -c +"$((from + 1))" "$WORK/tools.out")"
+        [ "$attempt" -lt "$WINE_START_ATTEMPTS" ] || fail "Wine start failed ($exe) $attempt times: $WINE_FAILURE"
+        harness_note "Wine start failed ($exe, attempt $attempt of $WINE_START_ATTEMPTS): $WINE_FAILURE; starting it again"
+    done
+}
+
 # The Wine loader for a Windows executable: the 64-bit one for an x86-64
 # program, else the 32-bit one.
 pe_loader() { # exe
