@@ -177,5 +177,5 @@ for row in "${paste_cases[@]}"; do
 done
 
 expect_eq "clipboard_probe.exe quit" "$(probe quit)" quit
-expect_clean_close "$run" "$wid" 30
+expect_clean_close "$run" "$wid" "$(time_left)"
 echo "clipboard_test: passed"

@@ -71,5 +71,5 @@ expect_eq "turns after the flood" "$(save_value "$doc" turns)" 1
 lines=$(save_lines "$doc")
 expect_eq "room descriptions (play, LOOK)" "$(grep -cxF -- "$(line_of 1 "$lines")" <<<"$lines")" 2
 
-expect_clean_close "$run" "$wid" 30
+expect_clean_close "$run" "$wid" "$(time_left)"
 echo "flood_test: passed"

@@ -11,7 +11,7 @@ wine_setup
 
 run=$(stage_run_dir keypad assets)
 start_program "$run" "$PROGRAM"
-wid=$(wait_window "$PROGRAM_TITLE" 60)
+wid=$(wait_window "$PROGRAM_TITLE" "$(time_left)")
 wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
 
 # Xvfb starts with Num Lock off; the X server's lock state is what Wine follows.
@@ -93,5 +93,5 @@ expect_eq "pastes" "$(log_count "$run" "Input shortcut dispatched: Paste")" $((p
 expect_eq "copies" "$(log_count "$run" "Input shortcut dispatched: Copy")" $((copies_made + 1))
 press "$wid" Num_Lock
 
-expect_clean_close "$run" "$wid" 30
+expect_clean_close "$run" "$wid" "$(time_left)"
 echo "keypad_test: $PROGRAM passed"

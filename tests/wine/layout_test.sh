@@ -33,5 +33,5 @@ done
 press "$wid" ctrl+v
 expect_eq "the line after End and Ctrl+V" "$(command_line "$run" "$wid")" hellohello
 
-expect_clean_close "$run" "$wid" 30
+expect_clean_close "$run" "$wid" "$(time_left)"
 echo "layout_test: $PROGRAM passed"

@@ -341,7 +341,7 @@ start_wine_session() { # [launcher...]
 
 # One boot: returns 1, with Wine's message in WINE_FAILURE, when Wine failed it.
 boot_wine_session() { # [launcher...]
-    local out="$WORK/session.out" deadline=$((SECONDS + 120)) from
+    local out="$WORK/session.out" deadline=$((SECONDS + $(time_left))) from
     "$@" env LD_PRELOAD="$SERVER_KILL_LOG" QUORVEX_SERVER_KILLS="$WORK/server-kills" \
         "$WINESERVER" -p"$TEST_LIMIT" >>"$out" 2>&1 || fail "the Wine server did not start"
     while :; do
@@ -357,7 +357,7 @@ boot_wine_session() { # [launcher...]
         wine_failed_since "$out" "$from" && return 1
         tail -c +"$((from + 1))" "$out" | grep -qF '\Device\Video0' && return 0
         [ "$SECONDS" -lt "$deadline" ] ||
-            fail "Wine set up no display within 120 s; the display registry said: $(tail -c +"$((from + 1))" "$out")"
+            fail "Wine set up no display within the test's limit; the display registry said: $(tail -c +"$((from + 1))" "$out")"
         sleep 1
     done
 }
@@ -614,7 +614,7 @@ start_program() { # dir, exe, args...
 start_game() { # name
     run=$(stage_run_dir "$1" assets)
     start_program "$run" "$PROGRAM"
-    wid=$(wait_window "$PROGRAM_TITLE" 60)
+    wid=$(wait_window "$PROGRAM_TITLE" "$(time_left)")
     wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
     press "$wid" Return
     wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
@@ -643,8 +643,8 @@ client_area_of() { # wid; prints the client area's window id, or nothing
 }
 
 wait_window() { # title, seconds; prints the id of the window's client area
-    local title=$1 secs=$2 wid="" found="" i
-    for i in $(seq 1 $((secs * 5))); do
+    local title=$1 secs=$2 wid="" found="" end=$((SECONDS + $2))
+    while [ "$SECONDS" -lt "$end" ]; do
         for wid in $(xdotool search --name "^${title}\$" 2>/dev/null); do
             found=$(client_area_of "$wid")
             [ -n "$found" ] && { printf '%s\n' "$found"; return 0; }
@@ -741,7 +741,7 @@ wait_program() { # seconds; sets APP_RC
 
 # A program that ended while a test waited for it to do something.
 ended_before() { # what it did not do
-    wait_end 30
+    wait_end "$(time_left)"
     fail "$APP_END, before $1"
 }
 

@@ -21,7 +21,7 @@ bad_library() { # name, dll, message
     dir=$(stage_run_dir "$1" assets)
     rm -f "$dir/SDL2-32.dll"
     [ -z "$2" ] || cp "$2" "$dir/SDL2-32.dll"
-    run_program "$dir" "$PROGRAM" 60
+    run_program "$dir" "$PROGRAM" "$(time_left)"
     expect_eq "$1: exit code" "$APP_RC" 2
     local msgs
     msgs=$(log_messages "$dir")
