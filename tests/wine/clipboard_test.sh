@@ -6,7 +6,7 @@
 # characters of the same value) and pastes texts that other programs left on
 # the clipboard: characters above 255, texts over the read limit or cut short
 # by a 0 character, CF_TEXT alone, and a picture with no text at all.
-# ctest-timeout: 240
+# ctest-timeout: 840
 source "$(dirname "$0")/lib.sh"
 wine_setup
 

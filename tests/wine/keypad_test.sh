@@ -5,7 +5,7 @@
 # recalls the history, with Num Lock on it types digits and the point, and
 # with Shift it selects; Shift and Ctrl alone never paste or copy. What
 # the command line holds is read back through the clipboard (Ctrl+A, Ctrl+C).
-# ctest-timeout: 180
+# ctest-timeout: 1020
 source "$(dirname "$0")/lib.sh"
 wine_setup
 

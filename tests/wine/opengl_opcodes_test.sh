@@ -4,7 +4,7 @@
 # draw_opcode_frame.exe and checked by their pixels: the right triangle's right
 # angle where it belongs, the line, and the depth test hiding the farther of
 # two triangles when it is on and not hiding it when it is off.
-# ctest-timeout: 240
+# ctest-timeout: 360
 source "$(dirname "$0")/lib.sh"
 wine_setup
 

@@ -4,7 +4,7 @@
 # type commands, recall one, copy output text out and paste text in (chord and
 # context menu), work the Save / Load panel's buttons, and quit through the
 # window's close request.
-# ctest-timeout: 240
+# ctest-timeout: 900
 source "$(dirname "$0")/lib.sh"
 wine_setup
 

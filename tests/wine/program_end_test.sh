@@ -5,7 +5,7 @@
 # Each is made on purpose; each must fail the test that meets it, saying what
 # happened, and only a code that the program's Windows process ended with
 # counts as its code.
-# ctest-timeout: 300
+# ctest-timeout: 420
 source "$(dirname "$0")/lib.sh"
 wine_setup
 

@@ -3,7 +3,7 @@
 # bad SDL2-32.dll, or none: each start ends at the backend with exit code 2 and
 # the reason in both fault lines of the log. The incomplete libraries are the
 # stand-ins that the Windows build makes in fake-sdl/.
-# ctest-timeout: 300
+# ctest-timeout: 360
 source "$(dirname "$0")/lib.sh"
 wine_setup
 

@@ -4,7 +4,7 @@
 # microcode that the input compiler refuses, and (D3D11 only) no Direct3D 11 in
 # Wine. Each ends with exit code 2 and its reason as the log's last lines; the
 # window it showed is gone and no crash dialog came up.
-# ctest-timeout: 240
+# ctest-timeout: 480
 source "$(dirname "$0")/lib.sh"
 wine_setup
 

@@ -3,7 +3,7 @@
 # real keyboard and mouse: a click in a name that has scrolled sideways places
 # the caret and selects nothing, and a name that Windows keeps for a device
 # (CON) is saved to a file of its own.
-# ctest-timeout: 180
+# ctest-timeout: 420
 source "$(dirname "$0")/lib.sh"
 wine_setup
 

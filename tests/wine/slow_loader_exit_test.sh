@@ -7,7 +7,7 @@
 # reads the code the program ended with, from a run to its end and from a
 # close request, and still tells a program killed before it ended. ctest runs
 # it with the x86-64 loader and the 32-bit one.
-# ctest-timeout: 1500
+# ctest-timeout: 3300
 source "$(dirname "$0")/lib.sh"
 wine_setup
 

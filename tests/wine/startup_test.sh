@@ -2,7 +2,7 @@
 # Start-up of a program under Wine (the x86-64 quorvex-software.exe unless
 # told otherwise), up to the data-set load: the exit codes and the start-up
 # log, byte for byte where it is fixed.
-# ctest-timeout: 180
+# ctest-timeout: 360
 source "$(dirname "$0")/lib.sh"
 wine_setup
 

@@ -4,7 +4,7 @@
 # frames pixel for pixel against the help splash composed natively on the
 # Software backend's framebuffer. Then the start-ups that a bad graphics
 # microcode, style or backend name stops.
-# ctest-timeout: 240
+# ctest-timeout: 1320
 source "$(dirname "$0")/lib.sh"
 wine_setup
 

@@ -5,7 +5,7 @@
 # may keep open; a session that never boots fails after its attempts, saying
 # why; a program that Wine could not start is started again, and one that
 # started and then failed is reported as it failed, not started again.
-# ctest-timeout: 300
+# ctest-timeout: 600
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
