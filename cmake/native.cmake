@@ -86,6 +86,10 @@ endif()
 # Windows build with one Wine loader, given those, the repository root and the
 # native frame composer. A script may set its own limit with a line
 # "# ctest-timeout: SECONDS"; it exits 77 when it cannot run here (skipped).
+# A limit is there to catch a hang: it is three times and more the longest
+# the test took on a busy machine (beside twice as many busy processes as
+# cores, and beside a second Wine suite); tools/wine_limits.py shows each
+# test's longest time against its limit from saved ctest output.
 #   add_wine_tests(PREFIX BUILD LOADER PROGRAM TITLE LABELS SCRIPT...)
 # makes one test PREFIX.SCRIPT for each script; LABELS is a list.
 function(add_wine_tests prefix build loader program title labels)

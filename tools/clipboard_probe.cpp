@@ -1,10 +1,20 @@
 // The other side of the Windows clipboard, for the Wine tests: puts exact
-// formats on it, as another program would, or tells what it holds.
+// formats on it, as another program would, or tells what it holds. One
+// process serves a whole test, since each start of a Windows program under
+// Wine takes seconds on a busy machine:
 //
-//   clipboard_probe.exe REPORT-FILE SECONDS put-units UNIT...
-//   clipboard_probe.exe REPORT-FILE SECONDS put-text BYTE...
-//   clipboard_probe.exe REPORT-FILE SECONDS put-picture
-//   clipboard_probe.exe REPORT-FILE SECONDS dump
+//   clipboard_probe.exe FOLDER SECONDS
+//
+// It writes FOLDER\ready, then takes commands in turn: command N is the file
+// FOLDER\N.cmd (N = 1, 2, ...), one line of words, and its report goes to
+// FOLDER\N.report, which appears whole (written aside, then renamed). The
+// harness names a file only once it is whole in the same way. Commands:
+//
+//   put-units UNIT...
+//   put-text BYTE...
+//   put-picture
+//   dump
+//   quit
 //
 // put-units empties the clipboard and sets CF_UNICODETEXT alone to a block of
 // exactly the units given; put-text does the same with CF_TEXT and bytes, and
@@ -18,27 +28,30 @@
 //   formats 13 1 7 16
 //   units 0061 000d 000a 0062
 //
-// ("units none" when it offers no CF_UNICODETEXT). Another program may hold
-// the clipboard open for a moment, so opening it is tried for up to SECONDS.
-// REPORT-FILE gets "put" after a put, or "error: ..." when something failed:
-// the harness reads the file, since a loader killed on its way out can lose
-// this tool's exit code.
+// ("units none" when it offers no CF_UNICODETEXT). A report is "put" after a
+// put, "quit" after quit, or "error: ..." when something failed. Another
+// program may hold the clipboard open for a moment, so opening it is tried
+// for up to SECONDS; the probe also ends when no command comes for SECONDS,
+// so a test that went away leaves no probe behind.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-// "0061", "00e9*32767": a value with an optional repeat count.
-bool parseRuns(wchar_t** args, int count, unsigned limit, std::vector<unsigned>& out) {
-    for (int i = 0; i < count; ++i) {
+// "0061", "00e9*32767": a value with an optional repeat count, for each of
+// the words after the command.
+bool parseRuns(const std::vector<std::wstring>& words, unsigned limit, std::vector<unsigned>& out) {
+    for (size_t i = 1; i < words.size(); ++i) {
+        const wchar_t* word = words[i].c_str();
         wchar_t* end = nullptr;
-        const unsigned long value = std::wcstoul(args[i], &end, 16);
-        if (end == args[i] || value > limit) return false;
+        const unsigned long value = std::wcstoul(word, &end, 16);
+        if (end == word || value > limit) return false;
         unsigned long repeat = 1;
         if (*end == L'*') {
             const wchar_t* digits = end + 1;
@@ -133,45 +146,85 @@ std::vector<unsigned char> picture() {
     std::memcpy(dib.data(), &header, sizeof header);
     return dib;
 }
+
+// One command's report.
+std::string runCommand(const std::vector<std::wstring>& words, ULONGLONG deadline) {
+    if (words.empty()) return "error: empty command";
+    const std::wstring& command = words[0];
+    const bool bare = words.size() == 1;
+    std::vector<unsigned> values;
+    if (command == L"put-units") {
+        if (!parseRuns(words, 0xffff, values)) return "error: bad units";
+        const std::vector<WCHAR> units(values.begin(), values.end());
+        return put(CF_UNICODETEXT, units.data(), units.size() * sizeof(WCHAR), deadline);
+    }
+    if (command == L"put-text") {
+        if (!parseRuns(words, 0xff, values)) return "error: bad bytes";
+        const std::vector<unsigned char> bytes(values.begin(), values.end());
+        return put(CF_TEXT, bytes.data(), bytes.size(), deadline);
+    }
+    if (command == L"put-picture" && bare) {
+        const std::vector<unsigned char> dib = picture();
+        return put(CF_DIB, dib.data(), dib.size(), deadline);
+    }
+    if (command == L"dump" && bare) return dump(deadline);
+    if (command == L"quit" && bare) return "quit";
+    return "error: unknown command";
+}
+
+// The whole file, or false while it is not there.
+bool readFile(const std::wstring& path, std::string& out) {
+    FILE* file = _wfopen(path.c_str(), L"rb");
+    if (!file) return false;
+    out.clear();
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        out.append(buffer, n);
+    std::fclose(file);
+    return true;
+}
+
+// Written aside and renamed, so that a reader never sees half of it.
+bool writeWhole(const std::wstring& path, const std::string& text) {
+    const std::wstring aside = path + L".new";
+    FILE* file = _wfopen(aside.c_str(), L"wb");
+    if (!file) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written) return false;
+    return MoveFileExW(aside.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+std::vector<std::wstring> wordsOf(const std::string& line) {
+    std::vector<std::wstring> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+        words.emplace_back(word.begin(), word.end());
+    return words;
+}
 } // namespace
 
 int main() {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (!argv || argc < 4) {
-        std::fprintf(stderr, "use: clipboard_probe.exe REPORT-FILE SECONDS "
-                             "put-units UNIT... | put-text BYTE... | put-picture | dump\n");
+    if (!argv || argc != 3) {
+        std::fprintf(stderr, "use: clipboard_probe.exe FOLDER SECONDS\n");
         return 2;
     }
-    const ULONGLONG deadline = GetTickCount64() + 1000 * std::wcstoull(argv[2], nullptr, 10);
-    const std::wstring command = argv[3];
-    std::string report;
-    std::vector<unsigned> values;
-    if (command == L"put-units") {
-        if (parseRuns(argv + 4, argc - 4, 0xffff, values)) {
-            const std::vector<WCHAR> units(values.begin(), values.end());
-            report = put(CF_UNICODETEXT, units.data(), units.size() * sizeof(WCHAR), deadline);
-        } else {
-            report = "error: bad units";
+    const std::wstring folder = std::wstring(argv[1]) + L"\\";
+    const ULONGLONG wait = 1000 * std::wcstoull(argv[2], nullptr, 10);
+    if (!writeWhole(folder + L"ready", "ready\n")) return 2;
+    for (unsigned n = 1;; ++n) {
+        const std::wstring name = folder + std::to_wstring(n);
+        std::string line;
+        const ULONGLONG idleEnd = GetTickCount64() + wait;
+        while (!readFile(name + L".cmd", line)) {
+            if (GetTickCount64() >= idleEnd) return 1;
+            Sleep(10);
         }
-    } else if (command == L"put-text") {
-        if (parseRuns(argv + 4, argc - 4, 0xff, values)) {
-            const std::vector<unsigned char> bytes(values.begin(), values.end());
-            report = put(CF_TEXT, bytes.data(), bytes.size(), deadline);
-        } else {
-            report = "error: bad bytes";
-        }
-    } else if (command == L"put-picture" && argc == 4) {
-        const std::vector<unsigned char> dib = picture();
-        report = put(CF_DIB, dib.data(), dib.size(), deadline);
-    } else if (command == L"dump" && argc == 4) {
-        report = dump(deadline);
-    } else {
-        report = "error: unknown command";
+        const std::string report = runCommand(wordsOf(line), GetTickCount64() + wait);
+        if (!writeWhole(name + L".report", report + "\n")) return 2;
+        if (report == "quit") return 0;
     }
-    FILE* file = _wfopen(argv[1], L"wb");
-    if (!file) return 2;
-    std::fprintf(file, "%s\n", report.c_str());
-    std::fclose(file);
-    return report.compare(0, 6, "error:") == 0 ? 1 : 0;
 }

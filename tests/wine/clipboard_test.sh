@@ -6,19 +6,29 @@
 # characters of the same value) and pastes texts that other programs left on
 # the clipboard: characters above 255, texts over the read limit or cut short
 # by a 0 character, CF_TEXT alone, and a picture with no text at all.
-# ctest-timeout: 240
+# ctest-timeout: 840
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
 row_y() { echo $((33 + 16 * $1)); } # a pixel row inside output pane row N
 
-# clipboard_probe.exe COMMAND ARGS...; prints its report.
-probe() {
-    local report="$WORK/probe.report" secs
-    rm -f "$report"
-    secs=$(time_left)
-    run_tool "$secs" clipboard_probe.exe "$(windows_path "$report")" "$secs" "$@"
-    [ -f "$report" ] || fail "clipboard_probe.exe $1 wrote no report"
+# One clipboard_probe.exe serves the whole test: command N goes to it as the
+# file N.cmd, and it answers in N.report. Each file is named only once whole.
+PROBE_DIR=$WORK/probe
+mkdir -p "$PROBE_DIR"
+start_tool "$(time_left)" "$PROBE_DIR/ready" clipboard_probe.exe "$(windows_path "$PROBE_DIR")" "$(time_left)"
+
+probe() { # command, args...; prints its report
+    local n cmd report
+    # Counted from the folder, since a caller's $(...) keeps no variable.
+    n=$(($(find "$PROBE_DIR" -name '*.cmd' | wc -l) + 1))
+    cmd=$PROBE_DIR/$n.cmd report=$PROBE_DIR/$n.report
+    printf '%s\n' "$*" >"$cmd.new" && mv "$cmd.new" "$cmd"
+    while [ ! -f "$report" ]; do
+        kill -0 "$TOOL_PID" 2>/dev/null || fail "clipboard_probe.exe ended before it reported on $1"
+        [ "$(time_left)" -gt 1 ] || fail "clipboard_probe.exe $1 wrote no report"
+        sleep 0.05
+    done
     tr -d '\r' <"$report"
 }
 
@@ -166,5 +176,6 @@ for row in "${paste_cases[@]}"; do
     expect_command_line "$what" "$line"
 done
 
-expect_clean_close "$run" "$wid" 30
+expect_eq "clipboard_probe.exe quit" "$(probe quit)" quit
+expect_clean_close "$run" "$wid" "$(time_left)"
 echo "clipboard_test: passed"

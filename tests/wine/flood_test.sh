@@ -18,7 +18,7 @@
 # after its presses (X's auto-repeat makes presses alone). An answered X ping
 # would show only that Wine had read the keys, not that its window thread had
 # handed them on, one message at a time.
-# ctest-timeout: 180
+# ctest-timeout: 360
 source "$(dirname "$0")/lib.sh"
 # The trace of the program's own dispatches of WM_KEYUP alone, not of
 # DefWindowProc's.
@@ -71,5 +71,5 @@ expect_eq "turns after the flood" "$(save_value "$doc" turns)" 1
 lines=$(save_lines "$doc")
 expect_eq "room descriptions (play, LOOK)" "$(grep -cxF -- "$(line_of 1 "$lines")" <<<"$lines")" 2
 
-expect_clean_close "$run" "$wid" 30
+expect_clean_close "$run" "$wid" "$(time_left)"
 echo "flood_test: passed"

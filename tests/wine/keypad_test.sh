@@ -5,13 +5,13 @@
 # recalls the history, with Num Lock on it types digits and the point, and
 # with Shift it selects; Shift and Ctrl alone never paste or copy. What
 # the command line holds is read back through the clipboard (Ctrl+A, Ctrl+C).
-# ctest-timeout: 180
+# ctest-timeout: 1020
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
 run=$(stage_run_dir keypad assets)
 start_program "$run" "$PROGRAM"
-wid=$(wait_window "$PROGRAM_TITLE" 60)
+wid=$(wait_window "$PROGRAM_TITLE" "$(time_left)")
 wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
 
 # Xvfb starts with Num Lock off; the X server's lock state is what Wine follows.
@@ -93,5 +93,5 @@ expect_eq "pastes" "$(log_count "$run" "Input shortcut dispatched: Paste")" $((p
 expect_eq "copies" "$(log_count "$run" "Input shortcut dispatched: Copy")" $((copies_made + 1))
 press "$wid" Num_Lock
 
-expect_clean_close "$run" "$wid" 30
+expect_clean_close "$run" "$wid" "$(time_left)"
 echo "keypad_test: $PROGRAM passed"

@@ -4,7 +4,7 @@
 # sits where QWERTY has Q. Ctrl with it selects all every time, however
 # briefly it is pressed, so Ctrl+A, Ctrl+C copies the command line twice in a
 # row; and Ctrl+V pastes.
-# ctest-timeout: 180
+# ctest-timeout: 600
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
@@ -33,5 +33,5 @@ done
 press "$wid" ctrl+v
 expect_eq "the line after End and Ctrl+V" "$(command_line "$run" "$wid")" hellohello
 
-expect_clean_close "$run" "$wid" 30
+expect_clean_close "$run" "$wid" "$(time_left)"
 echo "layout_test: $PROGRAM passed"

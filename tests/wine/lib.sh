@@ -342,7 +342,7 @@ start_wine_session() { # [launcher...]
 
 # One boot: returns 1, with Wine's message in WINE_FAILURE, when Wine failed it.
 boot_wine_session() { # [launcher...]
-    local out="$WORK/session.out" deadline=$((SECONDS + 120)) from
+    local out="$WORK/session.out" deadline=$((SECONDS + $(time_left))) from
     "$@" env LD_PRELOAD="$SERVER_KILL_LOG" QUORVEX_SERVER_KILLS="$WORK/server-kills" \
         "$WINESERVER" -p"$TEST_LIMIT" >>"$out" 2>&1 || fail "the Wine server did not start"
     while :; do
@@ -358,7 +358,7 @@ boot_wine_session() { # [launcher...]
         wine_failed_since "$out" "$from" && return 1
         tail -c +"$((from + 1))" "$out" | grep -qF '\Device\Video0' && return 0
         [ "$SECONDS" -lt "$deadline" ] ||
-            fail "Wine set up no display within 120 s; the display registry said: $(tail -c +"$((from + 1))" "$out")"
+            fail "Wine set up no display within the test's limit; the display registry said: $(tail -c +"$((from + 1))" "$out")"
         sleep 1
     done
 }
@@ -562,6 +562,36 @@ run_tool() { # seconds, exe, args...
     done
 }
 
+# A test tool of $TEST_TOOLS that serves a whole test, started in the
+# background, since each start of a Windows program takes seconds on a busy
+# machine. It shows that it runs by writing READY; TOOL_PID is its Unix side.
+# Started again where Wine could not start it.
+start_tool() { # seconds, ready file, exe, args...
+    local secs=$1 ready=$2 exe=$TEST_TOOLS/$3 attempt from
+    shift 3
+    [ -f "$exe" ] || fail "$exe is missing (run scripts/build)"
+    for ((attempt = 1; ; attempt++)); do
+        from=$(file_size "$WORK/tools.out")
+        rm -f "$ready"
+        (cd "$WORK" && exec timeout -k 5 "$secs" "${WINE_LAUNCH[@]}" "$(pe_loader "$exe")" "$exe" "$@") \
+            >>"$WORK/tools.out" 2>&1 &
+        TOOL_PID=$!
+        while [ ! -f "$ready" ]; do
+            if ! kill -0 "$TOOL_PID" 2>/dev/null; then
+                wait "$TOOL_PID" 2>/dev/null || true
+                break
+            fi
+            [ "$(time_left)" -gt 1 ] || fail "${exe##*/} did not start within the test's limit"
+            sleep 0.1
+        done
+        [ -f "$ready" ] && return 0
+        wine_failed_since "$WORK/tools.out" "$from" ||
+            fail "${exe##*/} ended before it was ready: $(tail -c +"$((from + 1))" "$WORK/tools.out")"
+        [ "$attempt" -lt "$WINE_START_ATTEMPTS" ] || fail "Wine start failed ($exe) $attempt times: $WINE_FAILURE"
+        harness_note "Wine start failed ($exe, attempt $attempt of $WINE_START_ATTEMPTS): $WINE_FAILURE; starting it again"
+    done
+}
+
 # The Wine loader for a Windows executable: the 64-bit one for an x86-64
 # program, else the 32-bit one.
 pe_loader() { # exe
@@ -585,7 +615,7 @@ start_program() { # dir, exe, args...
 start_game() { # name
     run=$(stage_run_dir "$1" assets)
     start_program "$run" "$PROGRAM"
-    wid=$(wait_window "$PROGRAM_TITLE" 60)
+    wid=$(wait_window "$PROGRAM_TITLE" "$(time_left)")
     wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
     press "$wid" Return
     wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
@@ -614,8 +644,8 @@ client_area_of() { # wid; prints the client area's window id, or nothing
 }
 
 wait_window() { # title, seconds; prints the id of the window's client area
-    local title=$1 secs=$2 wid="" found="" i
-    for i in $(seq 1 $((secs * 5))); do
+    local title=$1 secs=$2 wid="" found="" end=$((SECONDS + $2))
+    while [ "$SECONDS" -lt "$end" ]; do
         for wid in $(xdotool search --name "^${title}\$" 2>/dev/null); do
             found=$(client_area_of "$wid")
             [ -n "$found" ] && { printf '%s\n' "$found"; return 0; }
@@ -712,7 +742,7 @@ wait_program() { # seconds; sets APP_RC
 
 # A program that ended while a test waited for it to do something.
 ended_before() { # what it did not do
-    wait_end 30
+    wait_end "$(time_left)"
     fail "$APP_END, before $1"
 }
 

@@ -4,7 +4,7 @@
 # draw_opcode_frame.exe and checked by their pixels: the right triangle's right
 # angle where it belongs, the line, and the depth test hiding the farther of
 # two triangles when it is on and not hiding it when it is off.
-# ctest-timeout: 240
+# ctest-timeout: 360
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
@@ -18,10 +18,10 @@ opcode_frame() { # depth-on | depth-off, then x, y, RRGGBB for each pixel
     mkdir -p "$dir"
     cp "$tool" "$QUORVEX_WIN_BUILD/SDL2-32.dll" "$dir/"
     start_program "$dir" draw_opcode_frame.exe "$mode"
-    wid=$(wait_window "Quorvex / OpenGL" 60)
-    wait_colors "$wid" 30 "the $mode frame" "$@"
+    wid=$(wait_window "Quorvex / OpenGL" "$(time_left)")
+    wait_colors "$wid" "$(time_left)" "the $mode frame" "$@"
     close_window "$wid"
-    wait_program 30
+    wait_program "$(time_left)"
     expect_eq "$mode: exit code after a close request" "$APP_RC" 0
     expect_eq "$mode: last line after a close request" "$(line_of -1 "$(log_messages "$dir")")" \
         "Opcode frame window closed"

@@ -4,7 +4,7 @@
 # type commands, recall one, copy output text out and paste text in (chord and
 # context menu), work the Save / Load panel's buttons, and quit through the
 # window's close request.
-# ctest-timeout: 240
+# ctest-timeout: 900
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
@@ -17,7 +17,7 @@ row0_y=33     # the first text row of the output pane
 run=$(stage_run_dir play assets)
 saves="$run/save"
 start_program "$run" "$PROGRAM"
-wid=$(wait_window "$PROGRAM_TITLE" 60)
+wid=$(wait_window "$PROGRAM_TITLE" "$(time_left)")
 wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
 
 # The save folder as the program names it in its log lines.
@@ -117,5 +117,5 @@ expect_eq "screen after Reset" "$(save_value "$doc" screenMode)" '"help"'
 screenshot "$wid" "$WORK/panel-after-reset.png"
 click_panel_button "$wid" close
 
-expect_clean_close "$run" "$wid" 30
+expect_clean_close "$run" "$wid" "$(time_left)"
 echo "play_test: passed"

@@ -5,7 +5,7 @@
 # Each is made on purpose; each must fail the test that meets it, saying what
 # happened, and only a code that the program's Windows process ended with
 # counts as its code.
-# ctest-timeout: 300
+# ctest-timeout: 420
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
@@ -23,7 +23,7 @@ outcome() { # function, args...
 # waits before it kills a loader that is slow to leave. The kill is still a kill.
 run=$(stage_run_dir killed assets)
 start_program "$run" "$PROGRAM"
-wait_window "$PROGRAM_TITLE" 60 >/dev/null
+wait_window "$PROGRAM_TITLE" "$(time_left)" >/dev/null
 kill -STOP "$APP_PID"
 kill -KILL "$(program_pid)"
 end=$((SECONDS + $(time_left)))
@@ -38,17 +38,18 @@ until [ "$(date +%s)" -gt $((ended + 1)) ]; do
     sleep 0.1
 done
 kill -CONT "$APP_PID"
-wait_end 30
+wait_end "$(time_left)"
 expect_eq "a program killed while the harness looked late" "$APP_RC_FROM $APP_RC" "killed 137"
 expect_eq "the code its Windows process reported" "$(cat "$APP_CODE_FILE")" 0
 
 # 2. A crash ends the program at once, with no dialog to wait for, and says so.
 crash=$(stage_run_dir crash)
 cp "$TEST_TOOLS/crash_on_purpose.exe" "$crash/"
-outcome run_program "$crash" crash_on_purpose.exe 60
+limit=$(time_left)
+outcome run_program "$crash" crash_on_purpose.exe "$limit"
 [[ $OUTCOME =~ ^"1 FAIL [$TEST_NAME]: crash_on_purpose.exe crashed with exception 0xC0000005 after "([0-9]+)" s"$ ]] ||
     fail "a program that crashed: $OUTCOME"
-[ "${BASH_REMATCH[1]}" -lt 60 ] || fail "a program that crashed took its whole limit: $OUTCOME"
+[ "${BASH_REMATCH[1]}" -lt "$limit" ] || fail "a program that crashed took its whole limit: $OUTCOME"
 
 # 3. The harness's own failures, which leave the program no code of its own:
 # the loader that starts the exit reporter ends at once, and the reaper fails,
@@ -61,19 +62,19 @@ done
 bare=$(stage_run_dir bare)
 real_launch=$LAUNCH_WINE real_reaper=$REAPER
 LAUNCH_WINE=$WORK/quits
-outcome run_program "$bare" "$PROGRAM" 60
+outcome run_program "$bare" "$PROGRAM" "$(time_left)"
 [[ $OUTCOME =~ ^"1 FAIL [$TEST_NAME]: $PROGRAM gave no exit code of its Windows process: the exit reporter that started it ended with 1 after " ]] ||
     fail "a loader that ends at once: $OUTCOME"
 LAUNCH_WINE=$real_launch
 for status in 1 2; do
     REAPER=$WORK/reaper-$status
-    outcome run_program "$bare" "$PROGRAM" 60
+    outcome run_program "$bare" "$PROGRAM" "$(time_left)"
     [[ $OUTCOME =~ ^"1 FAIL [$TEST_NAME]: the harness's reaper $REAPER ended with $status after "[0-9]+" s and gave no verdict on $PROGRAM"$ ]] ||
         fail "a reaper that ends with $status: $OUTCOME"
 done
 REAPER=$real_reaper
 
 # The same run with the harness whole: the program's own code, 1 without assets.
-run_program "$bare" "$PROGRAM" 60
+run_program "$bare" "$PROGRAM" "$(time_left)"
 expect_eq "a run without assets" "$APP_RC_FROM $APP_RC" "program 1"
 echo "program_end_test: passed"

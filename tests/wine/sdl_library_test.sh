@@ -3,7 +3,7 @@
 # bad SDL2-32.dll, or none: each start ends at the backend with exit code 2 and
 # the reason in both fault lines of the log. The incomplete libraries are the
 # stand-ins that the Windows build makes in fake-sdl/.
-# ctest-timeout: 300
+# ctest-timeout: 360
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
@@ -21,7 +21,7 @@ bad_library() { # name, dll, message
     dir=$(stage_run_dir "$1" assets)
     rm -f "$dir/SDL2-32.dll"
     [ -z "$2" ] || cp "$2" "$dir/SDL2-32.dll"
-    run_program "$dir" "$PROGRAM" 60
+    run_program "$dir" "$PROGRAM" "$(time_left)"
     expect_eq "$1: exit code" "$APP_RC" 2
     local msgs
     msgs=$(log_messages "$dir")

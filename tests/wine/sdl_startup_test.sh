@@ -4,7 +4,7 @@
 # microcode that the input compiler refuses, and (D3D11 only) no Direct3D 11 in
 # Wine. Each ends with exit code 2 and its reason as the log's last lines; the
 # window it showed is gone and no crash dialog came up.
-# ctest-timeout: 240
+# ctest-timeout: 480
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
@@ -80,7 +80,7 @@ keyboard="$run/microcode/keyboard.mcode"
 sed -i 's/^VERSION|1\r\{0,1\}$/VERSION|2/' "$keyboard"
 grep -qx 'VERSION|2' "$keyboard" || fail "no VERSION|1 line to break in $keyboard"
 watch_windows
-run_program "$run" "$PROGRAM" 60
+run_program "$run" "$PROGRAM" "$(time_left)"
 expect_eq "bad keyboard microcode: exit code" "$APP_RC" 2
 expect_startup_to_backend "$run"
 EXPECTED+=(
@@ -97,7 +97,7 @@ expect_window_gone "bad keyboard microcode"
 if [ "$PROGRAM" = quorvex-d3d11.exe ]; then
     run=$(stage_run_dir no_d3d11 assets)
     watch_windows
-    WINEDLLOVERRIDES="$WINEDLLOVERRIDES;d3d11=" run_program "$run" "$PROGRAM" 60
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES;d3d11=" run_program "$run" "$PROGRAM" "$(time_left)"
     expect_eq "no Direct3D 11: exit code" "$APP_RC" 2
     message=$(line_of -1 "$(log_messages "$run")")
     message=${message#"ERROR: ostra graphics initialization: D3D11 fault=14 "}

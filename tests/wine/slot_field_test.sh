@@ -3,7 +3,7 @@
 # real keyboard and mouse: a click in a name that has scrolled sideways places
 # the caret and selects nothing, and a name that Windows keeps for a device
 # (CON) is saved to a file of its own.
-# ctest-timeout: 180
+# ctest-timeout: 420
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
@@ -11,7 +11,7 @@ slot_field_y=285
 
 run=$(stage_run_dir slot_field assets)
 start_program "$run" quorvex-software.exe
-wid=$(wait_window "Quorvex / Software" 60)
+wid=$(wait_window "Quorvex / Software" "$(time_left)")
 wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
 save_dir=$(save_directory "$run")
 press "$wid" Return
@@ -48,5 +48,5 @@ wait_log_line "$run" "Save OK slot=CON_ path=$save_dir/CON_.json" "$(time_left)"
 [ -f "$run/save/CON_.json" ] || fail "no save document CON_.json"
 click_panel_button "$wid" close
 
-expect_clean_close "$run" "$wid" 30
+expect_clean_close "$run" "$wid" "$(time_left)"
 echo "slot_field_test: passed"

@@ -7,7 +7,7 @@
 # reads the code the program ended with, from a run to its end and from a
 # close request, and still tells a program killed before it ended. ctest runs
 # it with the x86-64 loader and the 32-bit one.
-# ctest-timeout: 1500
+# ctest-timeout: 3300
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
@@ -19,8 +19,6 @@ done
 # ld.so picks the library of each process's own kind for $LIB.
 export QUORVEX_WINE_PRELOAD=$library
 
-start_secs=60 step_secs=30
-[ "$SLOW" = 1 ] && start_secs=1200 step_secs=120
 
 # 1. Started by the loader alone, as the harness once did, the program's run
 # to its end reads as a SIGKILL. That is what the library is for; without it
@@ -29,7 +27,7 @@ bare=$(stage_run_dir bare)
 for attempt in 1 2 3; do
     from=$(file_size "$WORK/program.out")
     set +e
-    (cd "$bare" && LD_PRELOAD=$library exec timeout -k 5 "$start_secs" "${WINE_LAUNCH[@]}" "$WINE" "$bare/$PROGRAM") \
+    (cd "$bare" && LD_PRELOAD=$library exec timeout -k 5 "$(time_left)" "${WINE_LAUNCH[@]}" "$WINE" "$bare/$PROGRAM") \
         >>"$WORK/program.out" 2>&1
     status=$?
     set -e
@@ -47,16 +45,16 @@ expect_slow_exit() { # what
 }
 
 # 2. The same run through the harness: the program's own code.
-run_program "$bare" "$PROGRAM" "$start_secs"
+run_program "$bare" "$PROGRAM" "$(time_left)"
 expect_eq "exit code without assets" "$APP_RC" 1
 expect_slow_exit "a run to its end"
 
 # 3. A close request, and the clean end after it.
 run=$(stage_run_dir game assets)
 start_program "$run" "$PROGRAM"
-wid=$(wait_window "$PROGRAM_TITLE" "$start_secs")
-wait_log_line "$run" "Initial frame rendered successfully" "$start_secs"
-expect_clean_close "$run" "$wid" "$step_secs"
+wid=$(wait_window "$PROGRAM_TITLE" "$(time_left)")
+wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
+expect_clean_close "$run" "$wid" "$(time_left)"
 expect_slow_exit "a close request"
 
 # 4. A program killed before it ended is no program that returned 0, which is
@@ -65,9 +63,9 @@ expect_slow_exit "a close request"
 if [ "$SLOW" = 0 ]; then
     run=$(stage_run_dir killed assets)
     start_program "$run" "$PROGRAM"
-    wait_window "$PROGRAM_TITLE" "$start_secs" >/dev/null
+    wait_window "$PROGRAM_TITLE" "$(time_left)" >/dev/null
     kill -KILL "$(program_pid)"
-    wait_end "$step_secs"
+    wait_end "$(time_left)"
     expect_eq "where the exit code of a killed program came from" "$APP_RC_FROM" killed
     expect_eq "exit code of a killed program" "$APP_RC" 137
 fi

@@ -2,7 +2,7 @@
 # Start-up of a program under Wine (the x86-64 quorvex-software.exe unless
 # told otherwise), up to the data-set load: the exit codes and the start-up
 # log, byte for byte where it is fixed.
-# ctest-timeout: 180
+# ctest-timeout: 360
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
@@ -22,7 +22,7 @@ check_opening() { # messages, run folder
 # 1. Nothing but the programs: no asset root from the working directory or any
 # of the executable's parents.
 bare=$(stage_run_dir bare)
-run_program "$bare" "$PROGRAM" 60
+run_program "$bare" "$PROGRAM" "$(time_left)"
 msgs=$(log_messages "$bare")
 expect_eq "exit code without assets" "$APP_RC" 1
 check_opening "$msgs" "$bare"
@@ -40,7 +40,7 @@ cp "$valid"/*.CSV "$tree/data/csv/"
 touch "$tree/microcode/"{graphics,actions,keyboard,mouse}.mcode "$tree/style/native-css.mcode"
 awk 'BEGIN{FS=","} !done && toupper($1) ~ /^ *EOF *$/ {print "999,One row too many"; done=1} {print}' \
     "$valid/TEXT.CSV" >"$tree/data/csv/TEXT.CSV"
-run_program "$tree" "$PROGRAM" 60
+run_program "$tree" "$PROGRAM" "$(time_left)"
 msgs=$(log_messages "$tree")
 expect_eq "exit code for a bad TEXT table" "$APP_RC" 1
 check_opening "$msgs" "$tree"

@@ -5,7 +5,7 @@
 # The route is the one the native walkthrough test plays on the same data.
 # Beside the whole parallel test run the D3D11 program has needed three
 # minutes for it, so the limit leaves room.
-# ctest-timeout: 420
+# ctest-timeout: 780
 source "$(dirname "$0")/lib.sh"
 wine_setup
 

@@ -4,7 +4,7 @@
 # frames pixel for pixel against the help splash composed natively on the
 # Software backend's framebuffer. Then the start-ups that a bad graphics
 # microcode, style or backend name stops.
-# ctest-timeout: 240
+# ctest-timeout: 1320
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
@@ -13,13 +13,13 @@ compose_splash
 # 1. The shipped data: every start-up line in order, then the window.
 run=$(stage_run_dir shipped assets)
 start_program "$run" "$PROGRAM"
-wid=$(wait_window "$PROGRAM_TITLE" 60)
+wid=$(wait_window "$PROGRAM_TITLE" "$(time_left)")
 wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
 expect_eq "window size" "$(window_size "$wid")" "960x768"
 expect_first_frame_log "$run"
 matched=$(expect_splash "$wid")
 
-expect_clean_close "$run" "$wid" 30
+expect_clean_close "$run" "$wid" "$(time_left)"
 
 # 2. Start-ups that end before or at the window. Each row: a name, what is done
 # to a fresh copy of the assets, the arguments, the exit code and the last
@@ -30,7 +30,7 @@ bad_run() { # name, setup function, expected code, expected last lines...
     local dir
     dir=$(stage_run_dir "$name" assets)
     "$setup" "$dir"
-    run_program "$dir" "$PROGRAM" 60 "${ARGS[@]}"
+    run_program "$dir" "$PROGRAM" "$(time_left)" "${ARGS[@]}"
     expect_eq "$name: exit code" "$APP_RC" "$code"
     local msgs n=$# i=0 line got
     msgs=$(log_messages "$dir")

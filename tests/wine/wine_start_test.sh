@@ -5,7 +5,7 @@
 # may keep open; a session that never boots fails after its attempts, saying
 # why; a program that Wine could not start is started again, and one that
 # started and then failed is reported as it failed, not started again.
-# ctest-timeout: 300
+# ctest-timeout: 600
 source "$(dirname "$0")/lib.sh"
 wine_setup
 
@@ -77,9 +77,9 @@ LAUNCH_WINE="$WORK/program_once"
 run=$(stage_run_dir retried assets)
 : >"$WORK/notes"
 start_program "$run" "$PROGRAM"
-wid=$(wait_window "$PROGRAM_TITLE" 60)
+wid=$(wait_window "$PROGRAM_TITLE" "$(time_left)")
 wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
-expect_clean_close "$run" "$wid" 30
+expect_clean_close "$run" "$wid" "$(time_left)"
 expect_eq "a program after a failed start: starts" "$(calls program_once)" 2
 expect_eq "a program after a failed start: runs in its log" "$(banners "$run")" 1
 expect_eq "a program after a failed start: notes" "$(cat "$WORK/notes")" \
@@ -92,7 +92,7 @@ chmod +x "$WORK/noisy"
 LAUNCH_WINE="$WORK/noisy"
 run=$(stage_run_dir bad_csv assets)
 : >"$WORK/notes"
-run_program "$run" "$PROGRAM" 60 no-such-folder
+run_program "$run" "$PROGRAM" "$(time_left)" no-such-folder
 expect_eq "a bad CSV folder: exit code" "$APP_RC" 1
 expect_eq "a bad CSV folder: last line" "$(line_of -1 "$(log_messages "$run")")" "ERROR: CSV data initialization"
 expect_eq "a bad CSV folder: runs in its log" "$(banners "$run")" 1
