@@ -113,7 +113,7 @@ function(add_wine_tests prefix build loader program title labels)
       LABELS "${labels}" TIMEOUT ${timeout} SKIP_RETURN_CODE 77
       # The longest tests start first, so that the others run beside them.
       COST ${timeout}
-      ENVIRONMENT "QUORVEX_WIN_BUILD=${build};QUORVEX_PROGRAM=${program};QUORVEX_WINDOW_TITLE=${title};QUORVEX_WINE=${loader};QUORVEX_REPO_ROOT=${CMAKE_SOURCE_DIR};QUORVEX_FRAME_COMPOSER=$<TARGET_FILE:compose_splash_frame>;QUORVEX_TEST_TOOLS=${tools};QUORVEX_SLOW_EXIT_LIBRARY=${SLOW_EXIT_LIBRARY};QUORVEX_SERVER_KILL_LOG=${SERVER_KILL_LOG}")
+      ENVIRONMENT "QUORVEX_WIN_BUILD=${build};QUORVEX_PROGRAM=${program};QUORVEX_WINDOW_TITLE=${title};QUORVEX_WINE=${loader};QUORVEX_REPO_ROOT=${CMAKE_SOURCE_DIR};QUORVEX_FRAME_COMPOSER=$<TARGET_FILE:compose_splash_frame>;QUORVEX_TEST_TOOLS=${tools};QUORVEX_SLOW_EXIT_LIBRARY=${SLOW_EXIT_LIBRARY};QUORVEX_SERVER_KILL_LOG=${SERVER_KILL_LOG};QUORVEX_LINK_REFUSAL=${LINK_REFUSAL}")
   endforeach()
 endfunction()
 
@@ -144,17 +144,22 @@ if(QUORVEX_CLANG)
   add_custom_target(slow_loader_exit ALL DEPENDS ${slow_exit_outputs})
 endif()
 
-# The library preloaded into each Wine test session's server, which notes the
-# processes the server kills (tests/wine/server_kill_log.c). The server is a
-# plain 64-bit program, so this is built without the sanitizers, which would
-# have to come first in it.
+# The libraries preloaded into each Wine test session's server: one notes the
+# processes the server kills (tests/wine/server_kill_log.c), one fails its hard
+# links while a test asks so (link_refusal.c). The server is a plain 64-bit
+# program, so they are built without the sanitizers, which would have to come
+# first in it.
 set(SERVER_KILL_LOG ${CMAKE_BINARY_DIR}/test-tools/server_kill_log.so)
-add_custom_command(OUTPUT ${SERVER_KILL_LOG}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/test-tools
-  COMMAND ${CMAKE_C_COMPILER} -shared -fPIC -O2 -Wall -Wextra -o ${SERVER_KILL_LOG}
-          ${CMAKE_SOURCE_DIR}/tests/wine/server_kill_log.c -ldl
-  DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/server_kill_log.c VERBATIM)
-add_custom_target(server_kill_log ALL DEPENDS ${SERVER_KILL_LOG})
+set(LINK_REFUSAL ${CMAKE_BINARY_DIR}/test-tools/link_refusal.so)
+foreach(preload server_kill_log link_refusal)
+  set(out ${CMAKE_BINARY_DIR}/test-tools/${preload}.so)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/test-tools
+    COMMAND ${CMAKE_C_COMPILER} -shared -fPIC -O2 -Wall -Wextra -o ${out}
+            ${CMAKE_SOURCE_DIR}/tests/wine/${preload}.c -ldl
+    DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/${preload}.c VERBATIM)
+  add_custom_target(${preload} ALL DEPENDS ${out})
+endforeach()
 
 # The scripts written for one kind of program alone: the shipped i686 ones,
 # and the SDL programs (a bad SDL2-32.dll; the start-ups that fail after the

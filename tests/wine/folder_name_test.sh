@@ -58,16 +58,14 @@ play_in() { # dir, cwd, what, CSV folder argument or ""
     type_line "$wid" "take mat"
     press "$wid" Tab
     wait_panel "$wid" "$(time_left)"
-    click_panel_button "$wid" save
-    wait_log_line "$dir" "Save OK slot=autosave path=$save_dir/autosave.json" "$(time_left)"
+    panel_outcome "$dir" "$wid" save "Save OK slot=autosave path=$save_dir/autosave.json"
     doc="$dir/save/autosave.json"
     [ -f "$doc" ] || fail "$what: no save document at $doc"
     expect_eq "$what: turns saved" "$(save_value "$doc" turns)" 1
     grep -qF "$(text_of "$dir" 18)" <<<"$(save_lines "$doc")" || fail "$what: TAKE MAT was not played"
 
     # The load reads the document back and validates it before it says so.
-    click_panel_button "$wid" load
-    wait_log_line "$dir" "Load OK slot=autosave" "$(time_left)"
+    panel_outcome "$dir" "$wid" load "Load OK slot=autosave"
     expect_clean_close "$dir" "$wid" "$(time_left)"
 }
 

@@ -23,6 +23,9 @@
 #   QUORVEX_SERVER_KILL_LOG the library preloaded into the session's Wine
 #                         server that notes the processes it kills
 #                         (server_kill_log.c; default: the native build's)
+#   QUORVEX_LINK_REFUSAL  the one preloaded beside it that fails the server's
+#                         hard links while $LINK_REFUSAL_MARKER exists
+#                         (link_refusal.c; default: beside the first)
 # ctest also gives QUORVEX_REPO_ROOT. wine_setup makes a private scratch folder
 # ($WORK), a private Xvfb display and a private Wine prefix (a quick copy of the
 # template), and tears all of it down when the script exits; the folder of a
@@ -83,6 +86,14 @@
 #   line_of N TEXT                     line N of TEXT (negative: from the end)
 #   time_left                          seconds left of the test's own limit
 #   fail MSG / expect_eq WHAT GOT WANT
+#   panel_outcome DIR WID BUTTON LINE [N]
+#                                      clicks a Save / Load panel button and
+#                                      waits for the status line to change; then
+#                                      the log must show LINE (N times), or the
+#                                      test fails at once, showing the status line
+#   $LINK_REFUSAL_MARKER               while this file exists the session's Wine
+#                                      server makes no hard links, as on a file
+#                                      system without them
 #   harness_note MSG                   a line on stderr of what the harness did,
 #                                      also kept in $WORK/notes
 #   skip MSG                           ends the test as skipped (exit 77), saying why
@@ -343,7 +354,8 @@ start_wine_session() { # [launcher...]
 # One boot: returns 1, with Wine's message in WINE_FAILURE, when Wine failed it.
 boot_wine_session() { # [launcher...]
     local out="$WORK/session.out" deadline=$((SECONDS + $(time_left))) from
-    "$@" env LD_PRELOAD="$SERVER_KILL_LOG" QUORVEX_SERVER_KILLS="$WORK/server-kills" \
+    "$@" env LD_PRELOAD="$SERVER_KILL_LOG:$LINK_REFUSAL" QUORVEX_SERVER_KILLS="$WORK/server-kills" \
+        QUORVEX_REFUSE_LINKS="$LINK_REFUSAL_MARKER" \
         "$WINESERVER" -p"$TEST_LIMIT" >>"$out" 2>&1 || fail "the Wine server did not start"
     while :; do
         from=$(file_size "$out")
@@ -422,10 +434,13 @@ wine_setup() {
     [ -f "$EXIT_REPORTER" ] || fail "$EXIT_REPORTER is missing (run scripts/build)"
     SERVER_KILL_LOG=$(realpath -m "${QUORVEX_SERVER_KILL_LOG:-$QUORVEX_REPO_ROOT/build/native/test-tools/server_kill_log.so}")
     [ -f "$SERVER_KILL_LOG" ] || fail "$SERVER_KILL_LOG is missing (build the native tree)"
+    LINK_REFUSAL=$(realpath -m "${QUORVEX_LINK_REFUSAL:-$(dirname "$SERVER_KILL_LOG")/link_refusal.so}")
+    [ -f "$LINK_REFUSAL" ] || fail "$LINK_REFUSAL is missing (build the native tree)"
     LAUNCH_WINE=$(pe_loader "$EXIT_REPORTER")
     sweep_dead_scratch
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-wine-$TEST_NAME.XXXXXX")
     trap wine_cleanup EXIT
+    LINK_REFUSAL_MARKER=$WORK/refuse-links
     process_tag $$ >"$WORK/owner.new" && mv "$WORK/owner.new" "$WORK/owner"
     # The Wine server keeps its socket and lock in $TMPDIR/wine-*/server-*,
     # which stay after it ends; inside $WORK they go with the teardown.
@@ -472,7 +487,7 @@ stage_run_dir() { # name [assets]
 # test's to judge. A program that keeps no log (a test tool) shows that it runs
 # by its window.
 launch_program() { # time limit ("" for none), dir, exe, args...
-    local limit=$1 dir=$2 exe=$3 attempt out_size log_size end polls
+    local limit=$1 dir=$2 exe=$3
     shift 3
     APP_RUNS=$((APP_RUNS + 1))
     APP_CODE_FILE="$WORK/exit-code.$APP_RUNS"
@@ -486,31 +501,34 @@ launch_program() { # time limit ("" for none), dir, exe, args...
     APP_DIR=$dir
     APP_LIMIT=$limit
     APP_RC=""
-    for ((attempt = 1; ; attempt++)); do
-        out_size=$(file_size "$WORK/program.out")
-        log_size=$(file_size "$dir/Quorvex-Startup.log")
-        rm -f "$APP_CODE_FILE" "$APP_RESULT_FILE"
-        APP_STARTED=$SECONDS
-        (cd "${LAUNCH_CWD:-$dir}" && exec "${cmd[@]}") >>"$WORK/program.out" 2>&1 &
-        APP_PID=$!
-        end=$((SECONDS + $(time_left))) polls=0
-        while kill -0 "$APP_PID" 2>/dev/null; do
-            [ "$(file_size "$dir/Quorvex-Startup.log")" -gt "$log_size" ] && return 0
-            # The windows are looked at less often: only a tool needs them.
-            if ((++polls % 10 == 0)) && [ -n "$(program_windows)" ]; then
-                return 0
-            fi
-            [ "$SECONDS" -lt "$end" ] ||
-                fail "$exe neither wrote its log nor showed a window in the $((SECONDS - APP_STARTED)) s left of the test's limit"
-            sleep 0.1
-        done
-        [ "$(file_size "$dir/Quorvex-Startup.log")" -eq "$log_size" ] &&
-            wine_failed_since "$WORK/program.out" "$out_size" || return 0
-        wait "$APP_PID" 2>/dev/null || true
-        APP_PID=""
-        [ "$attempt" -lt "$WINE_START_ATTEMPTS" ] || fail "Wine start failed ($exe) $attempt times: $WINE_FAILURE"
-        harness_note "Wine start failed ($exe, attempt $attempt of $WINE_START_ATTEMPTS): $WINE_FAILURE; starting it again"
+    retry_wine_start "$exe" launch_program_once "$dir" "$exe" "${cmd[@]}"
+}
+
+launch_program_once() { # dir, exe, command...
+    local dir=$1 exe=$2 out_size log_size end polls
+    shift 2
+    out_size=$(file_size "$WORK/program.out")
+    log_size=$(file_size "$dir/Quorvex-Startup.log")
+    rm -f "$APP_CODE_FILE" "$APP_RESULT_FILE"
+    APP_STARTED=$SECONDS
+    (cd "${LAUNCH_CWD:-$dir}" && exec "$@") >>"$WORK/program.out" 2>&1 &
+    APP_PID=$!
+    end=$((SECONDS + $(time_left))) polls=0
+    while kill -0 "$APP_PID" 2>/dev/null; do
+        [ "$(file_size "$dir/Quorvex-Startup.log")" -gt "$log_size" ] && return 0
+        # The windows are looked at less often: only a tool needs them.
+        if ((++polls % 10 == 0)) && [ -n "$(program_windows)" ]; then
+            return 0
+        fi
+        [ "$SECONDS" -lt "$end" ] ||
+            fail "$exe neither wrote its log nor showed a window in the $((SECONDS - APP_STARTED)) s left of the test's limit"
+        sleep 0.1
     done
+    [ "$(file_size "$dir/Quorvex-Startup.log")" -eq "$log_size" ] &&
+        wine_failed_since "$WORK/program.out" "$out_size" || return 0
+    wait "$APP_PID" 2>/dev/null || true
+    APP_PID=""
+    return 1
 }
 
 # The Unix process of the program that launch_program started, while it runs:
@@ -545,21 +563,34 @@ program_windows() { # the X windows of the running program
     [ -z "$pid" ] || xdotool search --pid "$pid" 2>/dev/null || true
 }
 
+# Runs START (a command that tries once to start a Windows program, and
+# returns 1 with Wine's message in WINE_FAILURE where Wine could not start it)
+# until it succeeds, $WINE_START_ATTEMPTS times at most.
+retry_wine_start() { # what, start...
+    local what=$1 attempt
+    shift
+    for ((attempt = 1; ; attempt++)); do
+        "$@" && return 0
+        [ "$attempt" -lt "$WINE_START_ATTEMPTS" ] || fail "Wine start failed ($what) $attempt times: $WINE_FAILURE"
+        harness_note "Wine start failed ($what, attempt $attempt of $WINE_START_ATTEMPTS): $WINE_FAILURE; starting it again"
+    done
+}
+
 # A test tool of $TEST_TOOLS, run to its end with the loader of its own kind
 # while a program under test may run; it tells its outcome by the files it
 # writes, never by its status. Started again where Wine could not start it.
 run_tool() { # seconds, exe, args...
-    local secs=$1 exe=$TEST_TOOLS/$2 attempt from
-    shift 2
+    local exe=$TEST_TOOLS/$2
     [ -f "$exe" ] || fail "$exe is missing (run scripts/build)"
-    for ((attempt = 1; ; attempt++)); do
-        from=$(file_size "$WORK/tools.out")
-        (cd "$WORK" && exec timeout -k 5 "$secs" "${WINE_LAUNCH[@]}" "$(pe_loader "$exe")" "$exe" "$@") \
-            >>"$WORK/tools.out" 2>&1 || true
-        wine_failed_since "$WORK/tools.out" "$from" || return 0
-        [ "$attempt" -lt "$WINE_START_ATTEMPTS" ] || fail "Wine start failed ($exe) $attempt times: $WINE_FAILURE"
-        harness_note "Wine start failed ($exe, attempt $attempt of $WINE_START_ATTEMPTS): $WINE_FAILURE; starting it again"
-    done
+    retry_wine_start "$exe" run_tool_once "$1" "$exe" "${@:3}"
+}
+
+run_tool_once() { # seconds, exe, args...
+    local from
+    from=$(file_size "$WORK/tools.out")
+    (cd "$WORK" && exec timeout -k 5 "$1" "${WINE_LAUNCH[@]}" "$(pe_loader "$2")" "$2" "${@:3}") \
+        >>"$WORK/tools.out" 2>&1 || true
+    ! wine_failed_since "$WORK/tools.out" "$from"
 }
 
 # A test tool of $TEST_TOOLS that serves a whole test, started in the
@@ -567,29 +598,30 @@ run_tool() { # seconds, exe, args...
 # machine. It shows that it runs by writing READY; TOOL_PID is its Unix side.
 # Started again where Wine could not start it.
 start_tool() { # seconds, ready file, exe, args...
-    local secs=$1 ready=$2 exe=$TEST_TOOLS/$3 attempt from
-    shift 3
+    local exe=$TEST_TOOLS/$3
     [ -f "$exe" ] || fail "$exe is missing (run scripts/build)"
-    for ((attempt = 1; ; attempt++)); do
-        from=$(file_size "$WORK/tools.out")
-        rm -f "$ready"
-        (cd "$WORK" && exec timeout -k 5 "$secs" "${WINE_LAUNCH[@]}" "$(pe_loader "$exe")" "$exe" "$@") \
-            >>"$WORK/tools.out" 2>&1 &
-        TOOL_PID=$!
-        while [ ! -f "$ready" ]; do
-            if ! kill -0 "$TOOL_PID" 2>/dev/null; then
-                wait "$TOOL_PID" 2>/dev/null || true
-                break
-            fi
-            [ "$(time_left)" -gt 1 ] || fail "${exe##*/} did not start within the test's limit"
-            sleep 0.1
-        done
-        [ -f "$ready" ] && return 0
-        wine_failed_since "$WORK/tools.out" "$from" ||
-            fail "${exe##*/} ended before it was ready: $(tail -c +"$((from + 1))" "$WORK/tools.out")"
-        [ "$attempt" -lt "$WINE_START_ATTEMPTS" ] || fail "Wine start failed ($exe) $attempt times: $WINE_FAILURE"
-        harness_note "Wine start failed ($exe, attempt $attempt of $WINE_START_ATTEMPTS): $WINE_FAILURE; starting it again"
+    retry_wine_start "$exe" start_tool_once "$1" "$2" "$exe" "${@:4}"
+}
+
+start_tool_once() { # seconds, ready file, exe, args...
+    local ready=$2 exe=$3 from
+    from=$(file_size "$WORK/tools.out")
+    rm -f "$ready"
+    (cd "$WORK" && exec timeout -k 5 "$1" "${WINE_LAUNCH[@]}" "$(pe_loader "$exe")" "$exe" "${@:4}") \
+        >>"$WORK/tools.out" 2>&1 &
+    TOOL_PID=$!
+    while [ ! -f "$ready" ]; do
+        if ! kill -0 "$TOOL_PID" 2>/dev/null; then
+            wait "$TOOL_PID" 2>/dev/null || true
+            break
+        fi
+        [ "$(time_left)" -gt 1 ] || fail "${exe##*/} did not start within the test's limit"
+        sleep 0.1
     done
+    [ -f "$ready" ] && return 0
+    wine_failed_since "$WORK/tools.out" "$from" ||
+        fail "${exe##*/} ended before it was ready: $(tail -c +"$((from + 1))" "$WORK/tools.out")"
+    return 1
 }
 
 # The Wine loader for a Windows executable: the 64-bit one for an x86-64
@@ -1029,6 +1061,49 @@ click_panel_button() { # wid, save | load | delete | reset | close
     *) fail "the panel has no button '$2'" ;;
     esac
     click "$1" $(($(panel_left) + offset)) 580
+}
+
+# The band of the panel that its status line is drawn in, below the slot list
+# and above the buttons.
+status_line_shot() { # wid, file
+    screenshot "$1" "$WORK/status-window.png"
+    convert "$WORK/status-window.png" -crop "$(($(style_value METRIC PANEL_WIDTH) - 32))x32+$(($(panel_left) + 16))+512" \
+        +repage "$2" || fail "cannot cut the status line out of $WORK/status-window.png"
+}
+
+# The status line's text as the pixels that show it, one row of "#" and "."
+# a pixel row, for a failure's report.
+status_line_art() { # file
+    convert "$1" txt:- | awk -v ink="#$(style_value COLOR HUD)" '
+        NR > 1 { split($1, p, "[,:]"); x = p[1] + 0; y = p[2] + 0
+                 if (toupper($3) == toupper(ink)) { on[x, y] = 1; if (x > right) right = x
+                     if (left == "" || x < left) left = x; if (y > bottom) bottom = y
+                     if (top == "" || y < top) top = y } }
+        END { if (left == "") { print "(nothing)"; exit }
+              for (y = top; y <= bottom; y += 2) { row = ""
+                  for (x = left; x <= right; x += 2) row = row (((x, y) in on) ? "#" : ".")
+                  print row } }'
+}
+
+# Clicks a panel button and waits for the status line to change, as it does
+# in the first frame after the button's work. A success is logged before that
+# frame is drawn, so a missing log line fails at once with what the status
+# line shows, not at the test's limit. The status line must show something
+# else before the click than the success will.
+panel_outcome() { # dir, wid, button, log line, count of it wanted (default 1)
+    local dir=$1 wid=$2 button=$3 line=$4 count=${5:-1} before="$WORK/status-before.png"
+    local after="$WORK/status-after.png"
+    status_line_shot "$wid" "$before"
+    click_panel_button "$wid" "$button"
+    while :; do
+        status_line_shot "$wid" "$after"
+        [ "$(pixel_difference "$before" "$after")" = 0 ] || break
+        [ "$(time_left)" -gt 1 ] || fail "the status line did not change after a click on $button"
+        sleep 0.2
+    done
+    [ "$(log_count "$dir" "$line")" -ge "$count" ] ||
+        fail "$button did not succeed: the log shows '$line' $(log_count "$dir" "$line") times, not $count; the status line shows:
+$(status_line_art "$after")"
 }
 
 save_directory() { # dir

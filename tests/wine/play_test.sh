@@ -33,8 +33,7 @@ press "$wid" Up Return
 # A panel word opens the panel; its slot field starts as "autosave".
 type_line "$wid" "save"
 wait_panel "$wid" "$(time_left)"
-click_panel_button "$wid" save
-wait_log_line "$run" "Save OK slot=autosave path=$save_dir/autosave.json" "$(time_left)"
+panel_outcome "$run" "$wid" save "Save OK slot=autosave path=$save_dir/autosave.json"
 doc="$saves/autosave.json"
 [ -f "$doc" ] || fail "no save document at $doc"
 expect_eq "document lines" "$(tr -cd '\n' <"$doc" | wc -c)" 19
@@ -76,8 +75,7 @@ press "$wid" Tab
 wait_panel "$wid" "$(time_left)"
 press "$wid" ctrl+a
 xdotool type --delay 30 e2e
-click_panel_button "$wid" save
-wait_log_line "$run" "Save OK slot=e2e path=$save_dir/e2e.json" "$(time_left)"
+panel_outcome "$run" "$wid" save "Save OK slot=e2e path=$save_dir/e2e.json"
 e2e="$saves/e2e.json"
 [ -f "$e2e" ] || fail "no save document at $e2e"
 lines=$(save_lines "$e2e")
@@ -94,23 +92,19 @@ wait_panel "$wid" "$(time_left)"
 click "$wid" 300 "$slot_field_y"
 click "$wid" 300 "$(slot_row_y 0)"
 click "$wid" 300 "$(slot_row_y 1)"
-click_panel_button "$wid" load
-wait_log_line "$run" "Load OK slot=e2e" "$(time_left)"
+panel_outcome "$run" "$wid" load "Load OK slot=e2e"
 # Saving the loaded game again keeps the first save as backup 1: both hold
 # the same game, without the move north.
-click_panel_button "$wid" save
-wait_log_count "$run" "Save OK slot=e2e path=$save_dir/e2e.json" 2 "$(time_left)"
+panel_outcome "$run" "$wid" save "Save OK slot=e2e path=$save_dir/e2e.json" 2
 [ -f "$e2e.bak1" ] || fail "the second save of e2e made no backup"
 expect_eq "loaded turns" "$(save_value "$e2e" turns)" 5
 expect_eq "loaded transcript" "$(save_lines "$e2e")" "$(save_lines "$e2e.bak1")"
 
 # Delete the slot (its backup stays), then reset to a new game.
-click_panel_button "$wid" delete
-wait_log_line "$run" "Deleted local slot=e2e.json" "$(time_left)"
+panel_outcome "$run" "$wid" delete "Deleted local slot=e2e.json"
 [ ! -e "$e2e" ] || fail "e2e.json is still there after Delete"
 [ -f "$e2e.bak1" ] || fail "Delete removed the backup"
-click_panel_button "$wid" reset
-wait_log_count "$run" "Save OK slot=autosave path=$save_dir/autosave.json" 2 "$(time_left)"
+panel_outcome "$run" "$wid" reset "Save OK slot=autosave path=$save_dir/autosave.json" 2
 [ -f "$doc.bak1" ] || fail "the reset's autosave made no backup of the first one"
 expect_eq "turns after Reset" "$(save_value "$doc" turns)" 0
 expect_eq "screen after Reset" "$(save_value "$doc" screenMode)" '"help"'
