@@ -507,6 +507,29 @@ SDL_Keycode sdlKeyCode(int32_t virtualKey) {
     return virtualKey == VirtualKeyInsert ? SDLK_INSERT : SDLK_UNKNOWN;
 }
 
+TEST_F(SdlPolling, TappingAnotherChordKeepsAHeldCopyLatched) {
+    for (const HeldCopyCase& c : heldCopyCases) {
+        int copies = 0, all = 0;
+        bool keys[6] = {true};
+        // One pass: the key's event with Ctrl held, and the system's state in step.
+        const auto pass = [&](Uint32 type, LayoutKey k) {
+            keys[asyncKeyOfLabel(k.virtualKey)] = type == SDL_KEYDOWN;
+            poll({key(type, sdlScanCode(k.scanCode), sdlKeyCode(k.virtualKey), KMOD_LCTRL)}, keys);
+            copies += queuedChords(ShortcutCopy);
+            all += queuedChords();
+        };
+        poll({lctrlDown}, keys);
+        pass(SDL_KEYDOWN, c.held);
+        pass(SDL_KEYDOWN, c.tapped);
+        pass(SDL_KEYUP, c.tapped);
+        pass(SDL_KEYDOWN, c.pressed);
+        pass(SDL_KEYUP, c.pressed);
+        pass(SDL_KEYUP, c.held);
+        poll({lctrlUp}, none);
+        EXPECT_EQ(std::make_pair(copies, all), std::make_pair(1, 2)) << c.name;
+    }
+}
+
 class SdlLayouts : public SdlPolling, public testing::WithParamInterface<KeyboardLayout> {
   protected:
     static SDL_Event modifierDown(const LayoutChord& chord) {

@@ -350,6 +350,71 @@ TEST_F(WindowPasses, TheContextMenuHighlightFollowsThePointer) {
     }
 }
 
+// A press in the command line whose release is lost, with a pass of over 512
+// actions dropped whole, leaves that drag running. The next press, on the
+// output pane or beside every control, ends it: a drag over the output pane
+// then leaves the command line's caret and selection alone, and the next key
+// goes in where the first press put the caret.
+struct StrayPress {
+    const char* name;
+    bool onOutputPane; // else at the status line's height, outside every control
+};
+
+void PrintTo(const StrayPress& press, std::ostream* out) {
+    *out << press.name;
+}
+
+class LostRelease : public WindowPasses, public testing::WithParamInterface<StrayPress> {
+  protected:
+    // The first x in the command box that puts the caret at `caret`.
+    static int32_t xOfCaret(int32_t caret) {
+        for (int32_t x = screenLayout.screenX; x < screenLayout.screenX + screenLayout.entryWidth;
+             ++x)
+            if (getInputCaretAt(x, screenLayout.entryY + 10) == caret) return x;
+        ADD_FAILURE() << "no x puts the caret at " << caret;
+        return 0;
+    }
+};
+
+TEST_P(LostRelease, ThenAPressOutsideTheFieldEndsTheDrag) {
+    const std::string line = "take the brass lantern";
+    pushInputAction(ACCEPT, 13, 0, 0); // the empty line that starts play
+    type(line);
+    processInputActions();
+    const int32_t pressY =
+        GetParam().onOutputPane ? screenLayout.screenY + 40 : screenLayout.hudY + 2;
+    ASSERT_EQ(isInOutputPane(300, pressY), GetParam().onOutputPane);
+    ASSERT_FALSE(isInInputField(300, pressY));
+    recordFramebufferPointer(xOfCaret(3), screenLayout.entryY + 10);
+    recordFramebufferButton(ButtonLeft, true);
+    pass();
+    ASSERT_EQ(liveGame.commandCaret, 3);
+    for (int i = 0; i < 513; ++i)
+        recordFramebufferKey(WindowKeyRepeat, 30, 'a', 'A');
+    recordFramebufferPointer(300, pressY);
+    recordFramebufferButton(ButtonLeft, false);
+    EXPECT_FALSE(pass());
+    ASSERT_EQ(liveGame.inputDragging, 1); // the release went with the flood
+    recordFramebufferButton(ButtonLeft, true);
+    pass();
+    recordFramebufferPointer(xOfCaret(17), screenLayout.screenY + 60);
+    pass();
+    recordFramebufferButton(ButtonLeft, false);
+    pass();
+    EXPECT_EQ(liveGame.commandCaret, 3);
+    EXPECT_EQ(liveGame.inputAnchor, liveGame.inputEnd);
+    recordFramebufferKey(WindowKeyPress, 45, 'X', 'X');
+    pass();
+    EXPECT_EQ(liveGame.commandLine, "takX" + line.substr(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LostRelease,
+                         testing::Values(StrayPress{"OnTheOutputPane", true},
+                                         StrayPress{"BesideEveryControl", false}),
+                         [](const testing::TestParamInfo<StrayPress>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(Dispatcher, CopyAndPasteThroughTheClipboard) {
     type("take lamp");
     pushInputAction(SELECT_ALL, 1, 0, 0);

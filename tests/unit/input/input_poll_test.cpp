@@ -339,6 +339,37 @@ TEST_F(FramebufferPolling, FocusLossForgetsTheChordKeys) {
     scriptAsyncKeys(false, none);
 }
 
+TEST_F(FramebufferPolling, TappingAnotherChordKeepsAHeldCopyLatched) {
+    for (const HeldCopyCase& c : heldCopyCases) {
+        const int copies = logCount("Input shortcut dispatched: Copy");
+        const int all = logCount("Input shortcut dispatched");
+        bool keys[6] = {true};
+        // One pass: the key's event with Ctrl held, and the system's state in step.
+        const auto pass = [&](int32_t kind, LayoutKey k) {
+            const bool down = kind == WindowKeyPress;
+            const int32_t character =
+                down && k.virtualKey != VirtualKeyInsert ? k.virtualKey - '@' : 0;
+            recordFramebufferKey(kind, k.scanCode, character, k.virtualKey);
+            keys[asyncKeyOfLabel(k.virtualKey)] = down;
+            scriptAsyncKeys(true, keys);
+            poll();
+        };
+        recordFramebufferKey(WindowKeyPress, 29, 0, VirtualKeyCtrl);
+        pass(WindowKeyPress, c.held);
+        pass(WindowKeyPress, c.tapped);
+        pass(WindowKeyRelease, c.tapped);
+        pass(WindowKeyPress, c.pressed);
+        pass(WindowKeyRelease, c.pressed);
+        recordFramebufferKey(WindowKeyRelease, 29, 0, VirtualKeyCtrl);
+        keys[AsyncKeyCtrl] = false;
+        pass(WindowKeyRelease, c.held);
+        EXPECT_EQ(logCount("Input shortcut dispatched: Copy") - copies, 1) << c.name;
+        EXPECT_EQ(logCount("Input shortcut dispatched") - all, 2) << c.name;
+    }
+    const bool none[6] = {};
+    scriptAsyncKeys(false, none);
+}
+
 class FramebufferLayouts : public FramebufferPolling,
                            public testing::WithParamInterface<KeyboardLayout> {
   protected:
@@ -480,6 +511,47 @@ TEST_P(FramebufferLayouts, AnUnboundChordWarnsOncePerPress) {
         }
     }
     EXPECT_EQ(logCount("Input shortcut dispatched"), 0);
+}
+
+// Ctrl+V held as the window loses the focus, and let go in the other window.
+// Back in the window Shift+Insert pastes (Insert, then Shift), V is tapped and
+// keypad Ins pressed with Shift and Insert still down: V has made no paste
+// since the focus came back, so its release frees no latch, and keypad Ins
+// pastes no second time. Only where V sits at its QWERTY place does its
+// release free Paste's latch anyway.
+TEST_P(FramebufferLayouts, FocusLossForgetsWhichKeysMadeTheHeldChords) {
+    const KeyboardLayout& l = GetParam();
+    const LayoutKey insert{82, VirtualKeyInsert}, shift{42, VirtualKeyShift};
+    const int before = dispatched(ShortcutPaste);
+    bool keys[6] = {true};
+    // One pass: a key's event, and the system's state in step.
+    const auto pass = [&](int32_t kind, LayoutKey k, int32_t character) {
+        recordFramebufferKey(kind, k.scanCode, character, k.virtualKey);
+        const int async =
+            k.virtualKey == VirtualKeyShift ? AsyncKeyShift : asyncKeyOfLabel(k.virtualKey);
+        keys[async] = kind == WindowKeyPress;
+        scriptAsyncKeys(true, keys);
+        poll();
+    };
+    recordFramebufferKey(WindowKeyPress, 29, 0, VirtualKeyCtrl);
+    pass(WindowKeyPress, l.v, 22);
+    recordFramebufferFocusLost();
+    const bool none[6] = {};
+    scriptAsyncKeys(false, none);
+    poll();
+    for (bool& down : keys)
+        down = false;
+    pass(WindowKeyPress, insert, 0);
+    pass(WindowKeyPress, shift, 0);
+    pass(WindowKeyPress, l.v, 'V');
+    pass(WindowKeyRelease, l.v, 0);
+    recordFramebufferKey(WindowKeyPress, 82, 0, VirtualKeyInsert); // keypad Ins
+    poll();
+    recordFramebufferKey(WindowKeyRelease, 82, 0, VirtualKeyInsert);
+    pass(WindowKeyRelease, insert, 0);
+    pass(WindowKeyRelease, shift, 0);
+    EXPECT_EQ(dispatched(ShortcutPaste) - before, l.v.scanCode == 47 ? 3 : 2);
+    EXPECT_EQ(logCount("Input shortcut dispatched"), dispatched(ShortcutPaste));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, FramebufferLayouts, testing::ValuesIn(keyboardLayouts),

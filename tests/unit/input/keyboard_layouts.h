@@ -185,3 +185,18 @@ inline std::string describeOrder(const CtrlShiftInsertOrder& order) {
                                                                                 : "Insert");
     return text;
 }
+
+// Ctrl and one of Copy's keys held while the key of another chord is tapped,
+// then Copy's other key pressed: Copy is held throughout, so it goes once.
+// The tap's release frees its own chord's latch only.
+struct HeldCopyCase {
+    const char* name;
+    LayoutKey held, tapped, pressed; // on QWERTY
+};
+
+inline const HeldCopyCase heldCopyCases[] = {
+    {"Ctrl+Insert held, A tapped, C pressed", {82, VirtualKeyInsert}, {30, 'A'}, {46, 'C'}},
+    {"Ctrl+Insert held, V tapped, C pressed", {82, VirtualKeyInsert}, {47, 'V'}, {46, 'C'}},
+    {"Ctrl+C held, A tapped, Insert pressed", {46, 'C'}, {30, 'A'}, {82, VirtualKeyInsert}},
+    {"Ctrl+C held, V tapped, Insert pressed", {46, 'C'}, {47, 'V'}, {82, VirtualKeyInsert}},
+};
