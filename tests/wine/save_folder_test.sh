@@ -47,10 +47,15 @@ play_and_save "take mat" 1
 cp "$doc" "$WORK/save1"
 linked=$(inode "$doc")
 
-# The second save keeps the first document as backup 1, a hard link to it.
+# The second save keeps the first document as backup 1, a hard link to it
+# where the file system has them.
 play_and_save look 2
 same_file "backup 1" "$doc.bak1" "$WORK/save1"
-expect_eq "backup 1 is the first document's own file (a hard link)" "$(inode "$doc.bak1")" "$linked"
+if ln "$WORK/save1" "$WORK/save1.link" 2>/dev/null; then
+    expect_eq "backup 1 is the first document's own file (a hard link)" "$(inode "$doc.bak1")" "$linked"
+else
+    harness_note "the file system of $WORK has no hard links: backup 1 can only be a copy"
+fi
 expect_eq "turns of the second save" "$(save_value "$doc" turns)" 2
 cp "$doc" "$WORK/save2"
 
@@ -65,7 +70,8 @@ same_file "backup 2, copied" "$doc.bak2" "$WORK/save2"
 cp "$doc" "$WORK/save3"
 
 # A read-only document is saved over: the new one is writable, and its backup
-# keeps the attribute.
+# keeps the attribute. Wine lets a rename replace a read-only file, which
+# Windows does not, so a mark that is never lifted shows only at 999 backups.
 chmod a-w "$doc"
 play_and_save look 4
 same_file "backup 3 of the read-only document" "$doc.bak3" "$WORK/save3"
