@@ -149,10 +149,11 @@ endif()
 # links while a test asks so (link_refusal.c). The server is a plain 64-bit
 # program, so they are built without the sanitizers, which would have to come
 # first in it.
-set(SERVER_KILL_LOG ${CMAKE_BINARY_DIR}/test-tools/server_kill_log.so)
-set(LINK_REFUSAL ${CMAKE_BINARY_DIR}/test-tools/link_refusal.so)
+# Their paths go into SERVER_KILL_LOG and LINK_REFUSAL.
 foreach(preload server_kill_log link_refusal)
   set(out ${CMAKE_BINARY_DIR}/test-tools/${preload}.so)
+  string(TOUPPER ${preload} variable)
+  set(${variable} ${out})
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/test-tools
     COMMAND ${CMAKE_C_COMPILER} -shared -fPIC -O2 -Wall -Wextra -o ${out}

@@ -341,14 +341,14 @@ prepare_prefix() {
 # command starts wineboot and the services, so such a boot is ended and made
 # anew, as is one whose first process left no services running.
 start_wine_session() { # [launcher...]
-    local attempt
-    for ((attempt = 1; ; attempt++)); do
-        boot_wine_session "$@" && return 0
-        stop_wine_session
-        [ "$attempt" -lt "$WINE_START_ATTEMPTS" ] ||
-            fail "Wine start failed (session) $attempt times: $WINE_FAILURE"
-        harness_note "Wine start failed (session, attempt $attempt of $WINE_START_ATTEMPTS): $WINE_FAILURE; booting the session again"
-    done
+    retry_wine_start session "booting the session again" boot_or_stop_wine_session "$@"
+}
+
+# A boot that Wine failed leaves no part of the session behind.
+boot_or_stop_wine_session() { # [launcher...]
+    boot_wine_session "$@" && return 0
+    stop_wine_session
+    return 1
 }
 
 # One boot: returns 1, with Wine's message in WINE_FAILURE, when Wine failed it.
@@ -501,7 +501,7 @@ launch_program() { # time limit ("" for none), dir, exe, args...
     APP_DIR=$dir
     APP_LIMIT=$limit
     APP_RC=""
-    retry_wine_start "$exe" launch_program_once "$dir" "$exe" "${cmd[@]}"
+    retry_wine_start "$exe" "starting it again" launch_program_once "$dir" "$exe" "${cmd[@]}"
 }
 
 launch_program_once() { # dir, exe, command...
@@ -563,16 +563,17 @@ program_windows() { # the X windows of the running program
     [ -z "$pid" ] || xdotool search --pid "$pid" 2>/dev/null || true
 }
 
-# Runs START (a command that tries once to start a Windows program, and
-# returns 1 with Wine's message in WINE_FAILURE where Wine could not start it)
-# until it succeeds, $WINE_START_ATTEMPTS times at most.
-retry_wine_start() { # what, start...
-    local what=$1 attempt
-    shift
+# Runs START (a command that tries once to start the session or a Windows
+# program, and returns 1 with Wine's message in WINE_FAILURE where Wine could
+# not start it) until it succeeds, $WINE_START_ATTEMPTS times at most; each
+# retry is noted, ending with AGAIN.
+retry_wine_start() { # what, again, start...
+    local what=$1 again=$2 attempt
+    shift 2
     for ((attempt = 1; ; attempt++)); do
         "$@" && return 0
         [ "$attempt" -lt "$WINE_START_ATTEMPTS" ] || fail "Wine start failed ($what) $attempt times: $WINE_FAILURE"
-        harness_note "Wine start failed ($what, attempt $attempt of $WINE_START_ATTEMPTS): $WINE_FAILURE; starting it again"
+        harness_note "Wine start failed ($what, attempt $attempt of $WINE_START_ATTEMPTS): $WINE_FAILURE; $again"
     done
 }
 
@@ -582,7 +583,7 @@ retry_wine_start() { # what, start...
 run_tool() { # seconds, exe, args...
     local exe=$TEST_TOOLS/$2
     [ -f "$exe" ] || fail "$exe is missing (run scripts/build)"
-    retry_wine_start "$exe" run_tool_once "$1" "$exe" "${@:3}"
+    retry_wine_start "$exe" "starting it again" run_tool_once "$1" "$exe" "${@:3}"
 }
 
 run_tool_once() { # seconds, exe, args...
@@ -600,7 +601,7 @@ run_tool_once() { # seconds, exe, args...
 start_tool() { # seconds, ready file, exe, args...
     local exe=$TEST_TOOLS/$3
     [ -f "$exe" ] || fail "$exe is missing (run scripts/build)"
-    retry_wine_start "$exe" start_tool_once "$1" "$2" "$exe" "${@:4}"
+    retry_wine_start "$exe" "starting it again" start_tool_once "$1" "$2" "$exe" "${@:4}"
 }
 
 start_tool_once() { # seconds, ready file, exe, args...
@@ -1064,11 +1065,15 @@ click_panel_button() { # wid, save | load | delete | reset | close
 }
 
 # The band of the panel that its status line is drawn in, below the slot list
-# and above the buttons.
-status_line_shot() { # wid, file
+# and above the buttons, as a -crop geometry.
+status_line_band() {
+    printf '%s\n' "$(($(style_value METRIC PANEL_WIDTH) - 32))x32+$(($(panel_left) + 16))+512"
+}
+
+status_line_shot() { # wid, band, file
     screenshot "$1" "$WORK/status-window.png"
-    convert "$WORK/status-window.png" -crop "$(($(style_value METRIC PANEL_WIDTH) - 32))x32+$(($(panel_left) + 16))+512" \
-        +repage "$2" || fail "cannot cut the status line out of $WORK/status-window.png"
+    convert "$WORK/status-window.png" -crop "$2" +repage "$3" ||
+        fail "cannot cut the status line out of $WORK/status-window.png"
 }
 
 # The status line's text as the pixels that show it, one row of "#" and "."
@@ -1092,11 +1097,12 @@ status_line_art() { # file
 # else before the click than the success will.
 panel_outcome() { # dir, wid, button, log line, count of it wanted (default 1)
     local dir=$1 wid=$2 button=$3 line=$4 count=${5:-1} before="$WORK/status-before.png"
-    local after="$WORK/status-after.png"
-    status_line_shot "$wid" "$before"
+    local after="$WORK/status-after.png" band
+    band=$(status_line_band)
+    status_line_shot "$wid" "$band" "$before"
     click_panel_button "$wid" "$button"
     while :; do
-        status_line_shot "$wid" "$after"
+        status_line_shot "$wid" "$band" "$after"
         [ "$(pixel_difference "$before" "$after")" = 0 ] || break
         [ "$(time_left)" -gt 1 ] || fail "the status line did not change after a click on $button"
         sleep 0.2

@@ -1,5 +1,5 @@
 /* Preloaded into the Wine server of a test's session, which makes the hard
- * links of CreateHardLink: while the file that QUORVEX_REFUSE_LINKS names
+ * links of CreateHardLink with link(2): while the file that QUORVEX_REFUSE_LINKS names
  * exists, every link fails as on a file system that has none, so a test can
  * see what a program does where a link cannot be made. */
 #define _GNU_SOURCE
@@ -21,14 +21,4 @@ int link(const char* from, const char* to) {
     }
     if (!real) real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "link");
     return real(from, to);
-}
-
-int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
-    static int (*real)(int, const char*, int, const char*, int);
-    if (refused()) {
-        errno = EPERM;
-        return -1;
-    }
-    if (!real) real = (int (*)(int, const char*, int, const char*, int))dlsym(RTLD_NEXT, "linkat");
-    return real(fromDir, from, toDir, to, flags);
 }

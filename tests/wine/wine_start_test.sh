@@ -15,10 +15,13 @@ wine_setup
 # machine sees now and then, is told apart from theirs.
 teb_failure="err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018 (made on purpose)"
 
-# The notes in FILE of starts that real Wine failed, one a line; those of the
-# stand-ins' failures are counted by the checks themselves.
-real_failures() { # file
-    grep 'Wine start failed' "$1" | grep -vF "(made on purpose)" || true
+# Notes the starts in FILE that real Wine failed beside the stand-ins, and
+# prints how many there were; the stand-ins' own are counted by the checks.
+note_real_failures() { # file
+    local real
+    real=$(grep 'Wine start failed' "$1" | grep -vF "(made on purpose)") || true
+    [ -z "$real" ] || harness_note "real Wine failed a start beside the stand-in: $real"
+    grep -c . <<<"$real" || true
 }
 
 # $WORK/NAME: a loader whose first FAILS calls print MESSAGE and exit 1, leaving
@@ -74,8 +77,7 @@ set -e
 [ "$boot_rc" -eq 0 ] || fail "a boot after a failed first start ended with $boot_rc: $(cat "$WORK/boot.err")"
 expect_eq "a boot after a failed first start: notes of its failure" \
     "$(grep -c "Wine start failed.*$teb_failure" "$WORK/boot.err")" 1
-real=$(real_failures "$WORK/boot.err")
-[ -z "$real" ] || harness_note "real Wine failed a start beside the stand-in: $real"
+note_real_failures "$WORK/boot.err" >/dev/null
 grep -qF "Wine start failed (session, attempt 1 of 3): $teb_failure; booting the session again" "$WORK/boot.err" ||
     fail "a boot after a failed first start: no note with Wine's message: $(cat "$WORK/boot.err")"
 [ -n "$(session_pids services.exe)" ] || fail "a boot after a failed first start: no services.exe runs"
@@ -91,9 +93,8 @@ start_program "$run" "$PROGRAM"
 wid=$(wait_window "$PROGRAM_TITLE" "$(time_left)")
 wait_log_line "$run" "Initial frame rendered successfully" "$(time_left)"
 expect_clean_close "$run" "$wid" "$(time_left)"
-real=$(real_failures "$WORK/notes")
-[ -z "$real" ] || harness_note "real Wine failed a start beside the stand-in: $real"
-expect_eq "a program after a failed start: starts" "$(calls program_once)" $((2 + $(grep -c . <<<"$real" || true)))
+real=$(note_real_failures "$WORK/notes")
+expect_eq "a program after a failed start: starts" "$(calls program_once)" $((2 + real))
 expect_eq "a program after a failed start: runs in its log" "$(banners "$run")" 1
 expect_eq "a program after a failed start: notes of its failure" "$(grep -F "(made on purpose)" "$WORK/notes")" \
     "[$TEST_NAME] Wine start failed ($PROGRAM, attempt 1 of 3): $teb_failure; starting it again"
@@ -110,7 +111,6 @@ expect_eq "a bad CSV folder: exit code" "$APP_RC" 1
 expect_eq "a bad CSV folder: last line" "$(line_of -1 "$(log_messages "$run")")" "ERROR: CSV data initialization"
 expect_eq "a bad CSV folder: runs in its log" "$(banners "$run")" 1
 expect_eq "a bad CSV folder: notes of its message" "$(grep -F "(made on purpose)" "$WORK/notes" || true)" ""
-real=$(real_failures "$WORK/notes")
-[ -z "$real" ] || harness_note "real Wine failed a start beside the stand-in: $real"
+note_real_failures "$WORK/notes" >/dev/null
 LAUNCH_WINE=$real_launch
 echo "wine_start_test: passed"
