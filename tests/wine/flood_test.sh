@@ -15,7 +15,7 @@
 # The main thread is let go once the window library has taken every key of
 # the flood: Wine's message tracing, kept to WM_KEYUP, logs the return of the
 # window procedure that records each release, and a round's releases come
-# after its presses (X's auto-repeat makes presses alone). An answered X ping
+# after its presses. An answered X ping
 # would show only that Wine had read the keys, not that its window thread had
 # handed them on, one message at a time.
 # ctest-timeout: 360

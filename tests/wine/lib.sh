@@ -250,9 +250,13 @@ wine_cleanup() {
     exit $rc
 }
 
+# The display does not repeat held keys (-r): on a busy machine xdotool may
+# stall between a key's press and its release for longer than the repeat delay,
+# and the repeats would type what the test never pressed (a second letter, or
+# after Ctrl+V's Ctrl goes up first, a "v").
 start_display() {
     local fd_file="$WORK/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fd_file" \
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -r 3>"$fd_file" \
         >"$WORK/xvfb.out" 2>&1 &
     XVFB_PID=$!
     local i
