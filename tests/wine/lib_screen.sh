@@ -1,0 +1,177 @@
+# Finding a program's window and reading what it shows: its client area, its
+# screenshots, the natively composed frames it must match, and the colours of
+# chosen pixels.
+#
+#   wid=$(wait_window TITLE SECS)      the client area of the window named TITLE
+#   window_size WID                    "WIDTHxHEIGHT" of the window
+#   screenshot WID FILE                a PNG of the window
+#   expect_same_image WHAT GOT WANT    the two images are equal pixel for pixel
+#   pixel_difference A B               how many pixels of two images differ
+#   compose_splash                     the natively composed splash frames,
+#                                      $WORK/splash-caret-{on,off}.ppm
+#   expect_splash WID                  the window shows a composed splash frame
+#                                      pixel for pixel; prints the caret phases
+#                                      seen ("on", "off")
+#   style_value KIND NAME              a COLOR or METRIC of the shipped style
+#   wait_colors WID SECS WHAT X Y RRGGBB...
+#                                      waits until the window shows each colour
+#                                      at its pixel
+#   wait_panel WID SECS                waits until the Save / Load panel is drawn
+#   panel_left                         the window column of the panel's left edge
+#   status_line_art FILE               the panel's status line as "#"/"." text
+
+# The programs draw into a client area of this size. With no window manager
+# Wine gives a window's client area an X window of its own, and where the
+# program places it (Wine, SDL) differs from program to program, so the client
+# area is found from the X windows: the one named TITLE if it has this size,
+# else the first of its descendants that does (an OpenGL child window).
+CLIENT_SIZE=960x768
+
+client_area_of() { # wid; prints the client area's window id, or nothing
+    if [ "$(window_size "$1")" = "$CLIENT_SIZE" ]; then
+        printf '%s\n' "$1"
+        return 0
+    fi
+    local child
+    child=$(xwininfo -tree -id "$1" 2>/dev/null |
+        awk -v size="$CLIENT_SIZE" '$1 ~ /^0x/ && $0 ~ " " size "[+-]" {print $1; exit}')
+    [ -n "$child" ] || return 0
+    child=$(printf '%d' "$child")
+    # Keys go to the top-level window; focus_window finds it here.
+    printf '%s\n' "$1" >"$WORK/toplevel-$child"
+    printf '%s\n' "$child"
+}
+
+wait_window() { # title, seconds; prints the id of the window's client area
+    local title=$1 secs=$2 wid="" found="" end=$((SECONDS + $2))
+    while [ "$SECONDS" -lt "$end" ]; do
+        for wid in $(xdotool search --name "^${title}\$" 2>/dev/null); do
+            found=$(client_area_of "$wid")
+            [ -n "$found" ] && { printf '%s\n' "$found"; return 0; }
+        done
+        if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
+            ended_before "a window titled '$title' appeared"
+        fi
+        sleep 0.2
+    done
+    [ -n "$wid" ] && fail "the window titled '$title' has no $CLIENT_SIZE client area: $(xwininfo -tree -id "$wid")"
+    fail "no window titled '$title' within $secs s"
+}
+
+screenshot() { # wid, file
+    import -window "$1" "$2" || fail "screenshot of window $1 failed"
+}
+
+# Pixel-exact comparison: fails with the count of differing pixels, keeping
+# both images and a difference image for the reader.
+expect_same_image() { # what, got.png, want.png
+    local diff
+    diff=$(compare -metric AE "$2" "$3" "$WORK/difference.png" 2>&1 >/dev/null) || true
+    [ "$diff" = 0 ] || {
+        mkdir -p "$PWD/wine-artifacts"
+        cp "$2" "$PWD/wine-artifacts/$TEST_NAME-got.png"
+        cp "$3" "$PWD/wine-artifacts/$TEST_NAME-want.png"
+        [ -f "$WORK/difference.png" ] && cp "$WORK/difference.png" "$PWD/wine-artifacts/$TEST_NAME-difference.png"
+        fail "$1: $diff pixels differ (images in $PWD/wine-artifacts)"
+    }
+}
+
+compose_splash() {
+    local composer=${QUORVEX_FRAME_COMPOSER:-$QUORVEX_REPO_ROOT/build/native/compose_splash_frame}
+    [ -x "$composer" ] || fail "the native frame composer $composer is missing (build the native tree)"
+    "$composer" "$QUORVEX_REPO_ROOT" "$WORK" >"$WORK/composer.out" 2>&1 ||
+        fail "the native frame composer failed: $(cat "$WORK/composer.out")"
+}
+
+# The caret blinks with the clock, so a screenshot shows one of two frames.
+# A frame is copied to the window in one piece, but a capture can still fall
+# between two blits; a few tries settle it.
+expect_splash() { # wid
+    local matched="" try phase
+    for try in 1 2 3 4 5 6; do
+        screenshot "$1" "$WORK/splash-$try.png"
+        for phase in on off; do
+            if [ "$(pixel_difference "$WORK/splash-$try.png" "$WORK/splash-caret-$phase.ppm")" = 0 ]; then
+                matched="$matched $phase"
+            fi
+        done
+        [[ "$matched" == *on* && "$matched" == *off* ]] && break
+        sleep 0.3
+    done
+    [ -n "$matched" ] || expect_same_image "the splash window against the composed frame" \
+        "$WORK/splash-1.png" "$WORK/splash-caret-off.ppm"
+    printf '%s\n' "$matched"
+}
+
+window_size() { # wid
+    xwininfo -id "$1" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'
+}
+
+pixel_difference() { # a, b
+    compare -metric AE "$1" "$2" null: 2>&1 >/dev/null || true
+}
+
+style_value() { # kind, name
+    local v
+    v=$(awk -F'|' -v k="$1" -v n="$2" '$1 == k && $2 == n {print $3}' \
+        "$QUORVEX_REPO_ROOT/style/native-css.mcode" | tr -d '\r')
+    [ -n "$v" ] || fail "no $1 $2 in the shipped style"
+    printf '%s\n' "$v"
+}
+
+wait_colors() { # wid, seconds, what, then x, y, RRGGBB for each pixel
+    local wid=$1 secs=$2 what=$3 end=$((SECONDS + $2)) i got="" want=""
+    shift 3
+    local spec="" args=("$@")
+    for ((i = 0; i < ${#args[@]}; i += 3)); do
+        spec="$spec%[hex:p{${args[i]},${args[i + 1]}}] "
+        want="$want${args[i + 2]^^} "
+    done
+    while :; do
+        screenshot "$wid" "$WORK/colors.png"
+        got=$(convert "$WORK/colors.png" -format "$spec" info:) || fail "cannot read pixels of $WORK/colors.png"
+        [ "$got" = "$want" ] && return 0
+        [ "$SECONDS" -lt "$end" ] || break
+        sleep 1
+    done
+    fail "$what: the window did not show $want within $secs s (it showed $got)"
+}
+
+# The panel dims the rest of the window to the overlay colour, and its border
+# runs down its left edge. Once it is drawn the program has taken every key
+# before the one that opened it, so a click on the panel is not lost in a backlog.
+wait_panel() { # wid, seconds
+    wait_colors "$1" "$2" "the Save / Load panel" \
+        2 2 "$(style_value COLOR OVERLAY)" "$(panel_left)" 400 "$(style_value COLOR PANEL_BORDER)"
+}
+
+# The panel is PANEL_WIDTH wide and centred; its buttons share one row.
+panel_left() {
+    printf '%s\n' $(((960 - $(style_value METRIC PANEL_WIDTH)) / 2))
+}
+
+# The band of the panel that its status line is drawn in, below the slot list
+# and above the buttons, as a -crop geometry.
+status_line_band() {
+    printf '%s\n' "$(($(style_value METRIC PANEL_WIDTH) - 32))x32+$(($(panel_left) + 16))+512"
+}
+
+status_line_shot() { # wid, band, file
+    screenshot "$1" "$WORK/status-window.png"
+    convert "$WORK/status-window.png" -crop "$2" +repage "$3" ||
+        fail "cannot cut the status line out of $WORK/status-window.png"
+}
+
+# The status line's text as the pixels that show it, one row of "#" and "."
+# a pixel row, for a failure's report.
+status_line_art() { # file
+    convert "$1" txt:- | awk -v ink="#$(style_value COLOR HUD)" '
+        NR > 1 { split($1, p, "[,:]"); x = p[1] + 0; y = p[2] + 0
+                 if (toupper($3) == toupper(ink)) { on[x, y] = 1; if (x > right) right = x
+                     if (left == "" || x < left) left = x; if (y > bottom) bottom = y
+                     if (top == "" || y < top) top = y } }
+        END { if (left == "") { print "(nothing)"; exit }
+              for (y = top; y <= bottom; y += 2) { row = ""
+                  for (x = left; x <= right; x += 2) row = row (((x, y) in on) ? "#" : ".")
+                  print row } }'
+}
