@@ -5,13 +5,16 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "adventure/action_microcode.h"
 #include "core/game_state.h"
 #include "core/startup_log.h"
 #include "core/transcript.h"
+#include "graphics/presentation_backend.h"
 #include "input/command_history.h"
 #include "input/input_bindings.h"
+#include "input/input_fields.h"
 #include "input/input_poll.h"
 #include "input/input_queue.h"
 #include "platform/framebuffer_window.h"
@@ -316,6 +319,19 @@ class WindowPasses : public Dispatcher {
         pollInput();
         return processInputActions();
     }
+    // A height inside the active field: the slot name's on the panel, else the command box's.
+    static int32_t fieldY() { return isSaveLoadPanelOpen() ? 280 : screenLayout.entryY + 10; }
+    // The first x in the active field that puts the caret at `caret`.
+    static int32_t xOfCaret(int32_t caret) {
+        const bool panel = isSaveLoadPanelOpen();
+        const int32_t left = panel ? savePanelLeft() + 17 : screenLayout.screenX;
+        const int32_t right = panel ? savePanelLeft() + styleMetric(MetricPanelWidth) - 17
+                                    : screenLayout.screenX + screenLayout.entryWidth;
+        for (int32_t x = left; x < right; ++x)
+            if (getInputCaretAt(x, fieldY()) == caret) return x;
+        ADD_FAILURE() << "no x puts the caret at " << caret;
+        return 0;
+    }
 };
 
 // The context menu's highlight follows the pointer from entry to entry, and
@@ -364,17 +380,7 @@ void PrintTo(const StrayPress& press, std::ostream* out) {
     *out << press.name;
 }
 
-class LostRelease : public WindowPasses, public testing::WithParamInterface<StrayPress> {
-  protected:
-    // The first x in the command box that puts the caret at `caret`.
-    static int32_t xOfCaret(int32_t caret) {
-        for (int32_t x = screenLayout.screenX; x < screenLayout.screenX + screenLayout.entryWidth;
-             ++x)
-            if (getInputCaretAt(x, screenLayout.entryY + 10) == caret) return x;
-        ADD_FAILURE() << "no x puts the caret at " << caret;
-        return 0;
-    }
-};
+class LostRelease : public WindowPasses, public testing::WithParamInterface<StrayPress> {};
 
 TEST_P(LostRelease, ThenAPressOutsideTheFieldEndsTheDrag) {
     const std::string line = "take the brass lantern";
@@ -413,6 +419,126 @@ INSTANTIATE_TEST_SUITE_P(Places, LostRelease,
                                          StrayPress{"BesideEveryControl", false}),
                          [](const testing::TestParamInfo<StrayPress>& info) {
                              return std::string(info.param.name);
+                         });
+
+// A press in the field starts a drag at character 5; then a step; then the
+// pointer goes to character 12 and is released there. A step that ends the drag
+// leaves the caret where it put it, with nothing selected, so the next letter
+// goes in there; a Shift move keeps the drag, and the pointer selects from 5.
+void act(uint8_t code, int32_t arg) {
+    pushInputAction(code, arg, 0, 0);
+    processInputActions();
+}
+
+void clickAt(int32_t x, int32_t y) {
+    ASSERT_FALSE(isInInputField(x, y));
+    pushInputAction(CLICK, 1, x, y);
+    processInputActions();
+}
+
+struct DragStep {
+    const char* name;
+    void (*run)();
+    bool onPanelToo;
+    int32_t anchor, caret; // after the release
+    const char* typed;     // the field once X is typed
+};
+
+// clang-format off
+const DragStep dragSteps[] = {
+    {"Backspace",   [] { act(BACKSPACE, 8); }, true, 4, 4, "abcdXfghijklmnopqrst"},
+    {"Delete",      [] { act(DELETE, 0); },    true, 5, 5, "abcdeXghijklmnopqrst"},
+    {"ShiftDelete", [] { act(DELETE, 1); },    true, 5, 5, "abcdeXghijklmnopqrst"},
+    {"Left",        [] { act(LEFT, 0); },      true, 4, 4, "abcdXefghijklmnopqrst"},
+    {"Right",       [] { act(RIGHT, 0); },     true, 6, 6, "abcdefXghijklmnopqrst"},
+    {"Home",        [] { act(HOME, 0); },      true, 0, 0, "Xabcdefghijklmnopqrst"},
+    {"End",         [] { act(END, 0); },       true, 20, 20, "abcdefghijklmnopqrstX"},
+    {"TypedLetter", [] { act(TEXT, 'y'); },    true, 6, 6, "abcdeyXfghijklmnopqrst"},
+    {"Paste",       [] { ASSERT_TRUE(setClipboardText("zz")); act(PASTE, 22); },
+                                               true, 7, 7, "abcdezzXfghijklmnopqrst"},
+    {"HistoryUp",   [] { act(HISTORY_UP, 0); },   false, 20, 20, "OPEN THE WOODEN DOORX"},
+    {"HistoryDown", [] { act(HISTORY_DOWN, 0); }, false, 19, 19, "TAKE THE BRASS LAMPX"},
+    {"ClickOnTheOutputPane",
+     [] { ASSERT_TRUE(isInOutputPane(300, screenLayout.screenY + 40));
+          clickAt(300, screenLayout.screenY + 40); },
+                                               false, 5, 5, "abcdeXfghijklmnopqrst"},
+    // At the status line's height, or on the panel between the name field and the slot list.
+    {"ClickBesideEveryControl",
+     [] { isSaveLoadPanelOpen() ? clickAt(savePanelLeft() + 100, 330)
+                                : clickAt(300, screenLayout.hudY + 2); },
+                                               true, 5, 5, "abcdeXfghijklmnopqrst"},
+    {"FocusLoss",   [] { recordFramebufferFocusLost(); pollInput(); processInputActions(); },
+                                               true, 5, 5, "abcdeXfghijklmnopqrst"},
+    {"ShiftLeft",   [] { act(LEFT, 1); },      true, 5, 12, "abcdeXmnopqrst"},
+    {"ShiftRight",  [] { act(RIGHT, 1); },     true, 5, 12, "abcdeXmnopqrst"},
+    {"ShiftHome",   [] { act(HOME, 1); },      true, 5, 12, "abcdeXmnopqrst"},
+    {"ShiftEnd",    [] { act(END, 1); },       true, 5, 12, "abcdeXmnopqrst"},
+};
+// clang-format on
+
+struct DragCase {
+    const DragStep* step;
+    bool onPanel;
+};
+
+std::vector<DragCase> dragCases() {
+    std::vector<DragCase> cases;
+    for (const DragStep& step : dragSteps) {
+        cases.push_back({&step, false});
+        if (step.onPanelToo) cases.push_back({&step, true});
+    }
+    return cases;
+}
+
+void PrintTo(const DragCase& c, std::ostream* out) {
+    *out << c.step->name << (c.onPanel ? " on the slot name" : " on the command line");
+}
+
+class DragThenStep : public WindowPasses, public testing::WithParamInterface<DragCase> {
+  protected:
+    void SetUp() override {
+        WindowPasses::SetUp();
+        commandHistory = CommandHistory{};
+        pushCommandHistory("open the wooden door");
+        pushCommandHistory("take the brass lamp");
+        commandHistory.cursor = 0;
+        act(ACCEPT, 13); // the empty line that starts play
+        if (GetParam().onPanel) {
+            act(OPEN_SAVE, 0);
+            liveGame.slotField.clear();
+            liveGame.slotCaret = 0;
+        }
+        type("abcdefghijklmnopqrst");
+        processInputActions();
+    }
+    void TearDown() override {
+        commandHistory = CommandHistory{};
+        WindowPasses::TearDown();
+    }
+};
+
+TEST_P(DragThenStep, ThePointerSelectsOnlyWhileTheDragRuns) {
+    const DragStep& step = *GetParam().step;
+    pushInputAction(CLICK, 1, xOfCaret(5), fieldY());
+    processInputActions();
+    ASSERT_EQ(getInputCaret(), 5);
+    ASSERT_EQ(liveGame.inputDragging, 1);
+    step.run();
+    const int32_t x = xOfCaret(12);
+    pushInputAction(POINTER, 0, x, fieldY());
+    pushInputAction(DRAG_END, 1, x, fieldY());
+    processInputActions();
+    EXPECT_EQ(liveGame.inputAnchor, step.anchor);
+    EXPECT_EQ(liveGame.inputEnd, step.caret);
+    EXPECT_EQ(getInputCaret(), step.caret);
+    act(TEXT, 'X');
+    EXPECT_EQ(activeInputField(), step.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, DragThenStep, testing::ValuesIn(dragCases()),
+                         [](const testing::TestParamInfo<DragCase>& info) {
+                             return std::string(info.param.step->name) +
+                                    (info.param.onPanel ? "_SlotName" : "_CommandLine");
                          });
 
 TEST_F(Dispatcher, CopyAndPasteThroughTheClipboard) {
