@@ -14,10 +14,11 @@ add_executable(quorvex-native ${CMAKE_SOURCE_DIR}/src/programs/program_entry.cpp
 target_compile_definitions(quorvex-native PRIVATE QUORVEX_DEFAULT_BACKEND="Software")
 target_link_libraries(quorvex-native PRIVATE "$<LINK_GROUP:RESCAN,quorvex_software_backend,quorvex_shared>" Threads::Threads)
 
-# The help splash composed on the Software backend's memory framebuffer: the
-# reference image that the Wine window test compares the real window with.
-add_executable(compose_splash_frame ${CMAKE_SOURCE_DIR}/tools/compose_splash_frame.cpp)
-target_link_libraries(compose_splash_frame
+# The reference player of the Wine tests: it plays a test's input on the
+# Software backend's memory framebuffer and writes the frames that the tests
+# compare the real window with (without input, the help splash).
+add_executable(compose_frames ${CMAKE_SOURCE_DIR}/tools/compose_frames.cpp)
+target_link_libraries(compose_frames
                       PRIVATE "$<LINK_GROUP:RESCAN,quorvex_software_backend,quorvex_shared>"
                               Threads::Threads)
 
@@ -113,7 +114,7 @@ function(add_wine_tests prefix build loader program title labels)
       LABELS "${labels}" TIMEOUT ${timeout} SKIP_RETURN_CODE 77
       # The longest tests start first, so that the others run beside them.
       COST ${timeout}
-      ENVIRONMENT "QUORVEX_WIN_BUILD=${build};QUORVEX_PROGRAM=${program};QUORVEX_WINDOW_TITLE=${title};QUORVEX_WINE=${loader};QUORVEX_REPO_ROOT=${CMAKE_SOURCE_DIR};QUORVEX_FRAME_COMPOSER=$<TARGET_FILE:compose_splash_frame>;QUORVEX_TEST_TOOLS=${tools};QUORVEX_SLOW_EXIT_LIBRARY=${SLOW_EXIT_LIBRARY};QUORVEX_SERVER_KILL_LOG=${SERVER_KILL_LOG};QUORVEX_LINK_REFUSAL=${LINK_REFUSAL}")
+      ENVIRONMENT "QUORVEX_WIN_BUILD=${build};QUORVEX_PROGRAM=${program};QUORVEX_WINDOW_TITLE=${title};QUORVEX_WINE=${loader};QUORVEX_REPO_ROOT=${CMAKE_SOURCE_DIR};QUORVEX_FRAME_COMPOSER=$<TARGET_FILE:compose_frames>;QUORVEX_TEST_TOOLS=${tools};QUORVEX_SLOW_EXIT_LIBRARY=${SLOW_EXIT_LIBRARY};QUORVEX_SERVER_KILL_LOG=${SERVER_KILL_LOG};QUORVEX_LINK_REFUSAL=${LINK_REFUSAL}")
   endforeach()
 endfunction()
 
@@ -171,8 +172,10 @@ set(LOADER_SCRIPTS slow_loader_exit_test)
 set(SDL_SCRIPTS sdl_library_test sdl_startup_test opengl_opcodes_test)
 # What the three x86-64 programs share: their window and first frames, play
 # with the keyboard (its keypad and a French layout too), mouse and clipboard,
-# the whole winning game, and play and saves in folders of any name.
-set(PLAY_SCRIPTS window_test play_test keypad_test layout_test walkthrough_test folder_name_test)
+# the wheel, the pointer and the middle button, the whole winning game, and
+# play and saves in folders of any name.
+set(PLAY_SCRIPTS window_test play_test keypad_test layout_test wheel_test pointer_test walkthrough_test
+                 folder_name_test)
 
 # Every other script runs against the x86-64 quorvex-software.exe; the SDL
 # programs run the play scripts and their own.

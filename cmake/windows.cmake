@@ -61,8 +61,9 @@ endif()
 # start every program through, to read the code its Windows process ended with
 # (tools/report_exit_code.cpp says why), the one that waits until the Windows
 # clipboard has taken up a text, the one that puts exact formats on the
-# clipboard and reads them back, and a program that crashes.
-foreach(tool report_exit_code wait_clipboard_text clipboard_probe crash_on_purpose)
+# clipboard and reads them back, a program that crashes, and the one that
+# posts wheel turns and shows a window with the system arrow cursor.
+foreach(tool report_exit_code wait_clipboard_text clipboard_probe crash_on_purpose mouse_probe)
   add_executable(${tool} ${CMAKE_SOURCE_DIR}/tools/${tool}.cpp)
   target_link_libraries(${tool} PRIVATE ${WINDOWS_LINK})
   set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-tools)

@@ -35,6 +35,8 @@
 // so a test that went away leaves no probe behind.
 #include <windows.h>
 
+#include "write_whole.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -183,16 +185,6 @@ bool readFile(const std::wstring& path, std::string& out) {
         out.append(buffer, n);
     std::fclose(file);
     return true;
-}
-
-// Written aside and renamed, so that a reader never sees half of it.
-bool writeWhole(const std::wstring& path, const std::string& text) {
-    const std::wstring aside = path + L".new";
-    FILE* file = _wfopen(aside.c_str(), L"wb");
-    if (!file) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written) return false;
-    return MoveFileExW(aside.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 std::vector<std::wstring> wordsOf(const std::string& line) {

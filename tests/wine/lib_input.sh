@@ -2,7 +2,8 @@
 #
 #   focus_window WID                   gives the window the keyboard focus
 #   click WID X Y [BUTTON]             a press and release at window pixel (X, Y)
-#   drag WID X0 Y0 X1 Y1               a left-button drag between two pixels
+#   drag WID X0 Y0 X1 Y1 [BUTTON]      a drag between two pixels (left button
+#                                      unless told)
 #   type_line WID TEXT                 types TEXT, then Enter
 #   press WID KEY...                   xdotool key names, one after another
 # Keys go through the X test extension to the focused window, as real key
@@ -25,10 +26,11 @@ click() { # wid, x, y, [button]
     sleep "$HOLD"
 }
 
-drag() { # wid, x0, y0, x1, y1
-    xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 mousedown 1 sleep 0.1 \
+drag() { # wid, x0, y0, x1, y1, [button]
+    local button=${6:-1}
+    xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 mousedown "$button" sleep 0.1 \
         mousemove --window "$1" $((($2 + $4) / 2)) $((($3 + $5) / 2)) sleep 0.1 \
-        mousemove --window "$1" "$4" "$5" sleep 0.1 mouseup 1 || fail "could not drag"
+        mousemove --window "$1" "$4" "$5" sleep 0.1 mouseup "$button" || fail "could not drag"
     sleep 0.1
 }
 

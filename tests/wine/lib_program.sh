@@ -32,6 +32,10 @@
 #   close_window WID                   Alt+F4, the close request (WM_CLOSE)
 #   expect_clean_close DIR WID SECS    a close request ends the program in DIR
 #                                      with code 0 and its shutdown line
+#   close_and_wait WID SECS            a close request, then the wait for the
+#                                      program's end; sets APP_RC
+#   wait_window_gone WID SECS          waits until the window is no longer shown
+#   drew_first_frame                   the started program logged its first frame
 #   stop_program                       ends it (close request first, then kill)
 #   log_messages DIR                   the start-up log's messages, one a line,
 #                                      after checking every line's date, time
@@ -104,6 +108,7 @@ launch_program_once() { # dir, exe, command...
     shift 2
     out_size=$(file_size "$WORK/program.out")
     log_size=$(file_size "$dir/Quorvex-Startup.log")
+    APP_LOG_FROM=$log_size
     rm -f "$APP_CODE_FILE" "$APP_RESULT_FILE"
     APP_STARTED=$SECONDS
     (cd "${LAUNCH_CWD:-$dir}" && exec "$@") >>"$WORK/program.out" 2>&1 &
@@ -272,11 +277,11 @@ read_verdict() { # status of run_reaped.py
     esac
 }
 
-wait_end() { # seconds; sets APP_RC, APP_RC_FROM and APP_END
+wait_end() { # seconds, [message]; sets APP_RC, APP_RC_FROM and APP_END
     local secs=$1 end=$((SECONDS + $1)) status
     [ -n "$APP_PID" ] || fail "wait_end: no program was started"
     while kill -0 "$APP_PID" 2>/dev/null; do
-        [ "$SECONDS" -lt "$end" ] || fail "the program did not end within $secs s"
+        [ "$SECONDS" -lt "$end" ] || fail "${2:-the program did not end within $secs s}"
         sleep 0.1
     done
     set +e
@@ -308,11 +313,45 @@ close_window() { # wid
 # A close request ends the program in DIR by itself, with its own shutdown
 # line: a killed program's Windows process reports 0 as well.
 expect_clean_close() { # dir, wid, seconds
-    close_window "$2"
-    wait_program "$3"
+    close_and_wait "$2" "$3"
     expect_eq "exit code after a close request" "$APP_RC" 0
     expect_eq "last line after a close request" "$(line_of -1 "$(log_messages "$1")")" \
         "Graphics window closed; ostra shutdown"
+}
+
+# A close request, then the wait for the program's end by itself, which
+# counts from the moment the window went: a program whose window went and
+# that still runs then is not ending. Sets APP_RC as wait_program does.
+close_and_wait() { # wid, seconds
+    close_window "$1"
+    wait_window_gone "$1" "$2"
+    local gone=$EPOCHREALTIME
+    wait_end "$END_SECS" "the program did not end within $END_SECS s of its window's close"
+    [ "$APP_RC_FROM" = program ] || fail "$APP_END"
+    harness_note "ended $(awk -v a="$gone" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }') s after its window closed"
+}
+
+# How long a program may take to end once its window is gone: three times the
+# longest seen beside two Wine suites and twice as many busy processes as
+# cores (2.4 s). Under emulation that figure is taken as many times longer as
+# the first frame takes there (30 times).
+END_SECS=8
+[ "$SLOW" = 1 ] && END_SECS=240
+
+# Waits until the X window is gone or no longer shown, or the program ended.
+wait_window_gone() { # wid, seconds
+    local end=$((SECONDS + $2))
+    while [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; do
+        xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+        [ "$SECONDS" -lt "$end" ] || fail "the window stayed $2 s after a close request"
+        sleep 0.1
+    done
+}
+
+# The program started last has logged its first frame since it started.
+drew_first_frame() {
+    [ -n "$APP_DIR" ] && tail -c +"$((${APP_LOG_FROM:-0} + 1))" "$APP_DIR/Quorvex-Startup.log" 2>/dev/null |
+        tr -d '\r' | grep -q ' Initial frame rendered successfully$'
 }
 
 stop_program() { # close request first, then kill

@@ -2,23 +2,36 @@
 # screenshots, the natively composed frames it must match, and the colours of
 # chosen pixels.
 #
-#   wid=$(wait_window TITLE SECS)      the client area of the window named TITLE
+#   wid=$(wait_window TITLE SECS)      the client area of the window named TITLE;
+#                                      fails soon after the program's first
+#                                      frame if it has not the programs' size
 #   window_size WID                    "WIDTHxHEIGHT" of the window
 #   screenshot WID FILE                a PNG of the window
 #   expect_same_image WHAT GOT WANT    the two images are equal pixel for pixel
 #   pixel_difference A B               how many pixels of two images differ
 #   compose_splash                     the natively composed splash frames,
 #                                      $WORK/splash-caret-{on,off}.ppm
+#   compose_frames SCRIPT              the frames that SCRIPT's input makes, composed
+#                                      natively (tools/compose_frames.cpp)
+#   expect_frame WID NAME              the window shows the composed frame NAME
+#   expect_frame_stays WID NAME        ... and goes on showing it until it has
+#                                      settled
+#   watch_window WID SECS MODE ARGS..  a look with frame_watch.py; sets WATCH_RC
+#                                      and WATCH_SAID
+#   status_top                         the first window row of the status line
 #   expect_splash WID                  the window shows a composed splash frame
 #                                      pixel for pixel; prints the caret phases
 #                                      seen ("on", "off")
 #   style_value KIND NAME              a COLOR or METRIC of the shipped style
 #   wait_colors WID SECS WHAT X Y RRGGBB...
 #                                      waits until the window shows each colour
-#                                      at its pixel
+#                                      at its pixel, failing once it settled on
+#                                      others
 #   wait_panel WID SECS                waits until the Save / Load panel is drawn
 #   panel_left                         the window column of the panel's left edge
 #   status_line_art FILE               the panel's status line as "#"/"." text
+# A look at the window fails as soon as the window has settled on something
+# else (see SETTLE_SECS), not when its time runs out.
 
 # The programs draw into a client area of this size. With no window manager
 # Wine gives a window's client area an X window of its own, and where the
@@ -42,12 +55,21 @@ client_area_of() { # wid; prints the client area's window id, or nothing
     printf '%s\n' "$child"
 }
 
+# The window's size is checked as soon as it is there: once the program has
+# logged its first frame, its window has the client area or the test fails
+# (after a few seconds more, in which the X server may learn of a child
+# window that Wine made just before).
 wait_window() { # title, seconds; prints the id of the window's client area
-    local title=$1 secs=$2 wid="" found="" end=$((SECONDS + $2))
+    local title=$1 secs=$2 wid="" found="" end=$((SECONDS + $2)) drawn=""
     while [ "$SECONDS" -lt "$end" ]; do
         for wid in $(xdotool search --name "^${title}\$" 2>/dev/null); do
             found=$(client_area_of "$wid")
             [ -n "$found" ] && { printf '%s\n' "$found"; return 0; }
+            if [ -z "$drawn" ] && drew_first_frame; then
+                drawn=$SECONDS
+            fi
+            [ -z "$drawn" ] || [ $((SECONDS - drawn)) -lt "$SETTLE_SECS" ] ||
+                fail "the window titled '$title' has no $CLIENT_SIZE client area $((SECONDS - drawn)) s after the program's first frame: $(xwininfo -tree -id "$wid")"
         done
         if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
             ended_before "a window titled '$title' appeared"
@@ -76,8 +98,84 @@ expect_same_image() { # what, got.png, want.png
     }
 }
 
+# The window rows above the status line. Its play clock changes in every frame,
+# so comparisons with a composed frame leave it out.
+status_top() {
+    printf '%s\n' $((768 - $(style_value METRIC HUD_HEIGHT) - $(style_value METRIC GAME_PADDING)))
+}
+
+# A look at the window fails once the window has settled on something else:
+# a few seconds have passed and the program has had this much processor time
+# since the look began (frame_watch.py says why that is enough). The program
+# takes 20 to 600 ms of it a second here, more as it draws with OpenGL; an
+# emulated one is slower in all it does.
+SETTLE_SECS=3
+SETTLE_CPU_MS=100
+if [ "$SLOW" = 1 ]; then
+    SETTLE_SECS=60
+    SETTLE_CPU_MS=2000
+fi
+
+# Watches the started program's window with frame_watch.py for at most SECS
+# (or what is left of the test's limit); WATCH_RC is its exit code, WATCH_SAID
+# its line, and $WORK/watched.ppm the last look when it failed.
+watch_window() { # wid, seconds, mode, args...
+    local wid=$1 secs=$2 pid
+    shift 2
+    pid=$(program_pid)
+    [ "$secs" -le "$(time_left)" ] || secs=$(time_left)
+    WATCH_RC=0
+    WATCH_SAID=$("$PYTHON" "$HARNESS_DIR/frame_watch.py" "$wid" "$pid" "$secs" "$SETTLE_SECS" \
+        "$SETTLE_CPU_MS" "$(status_top)" "$WORK/watched.ppm" "$@" 2>&1) || WATCH_RC=$?
+}
+
+# Keeps the last look of a failed watch, and with a wanted frame that frame and
+# the difference of the two, as NAME-got.png, NAME-want.png, NAME-difference.png.
+keep_watched() { # name, [wanted frame]
+    local to="$PWD/wine-artifacts/$TEST_NAME-$1"
+    mkdir -p "$PWD/wine-artifacts"
+    [ ! -f "$WORK/watched.ppm" ] || convert "$WORK/watched.ppm" "$to-got.png" || true
+    if [ -n "${2:-}" ]; then
+        convert "$2" "$to-want.png" || true
+        # compare ends with 1 when the images differ, as they do here.
+        [ ! -f "$WORK/watched.ppm" ] || compare "$WORK/watched.ppm" "$2" "$to-difference.png" 2>/dev/null || true
+    fi
+}
+
+# Composes the frames that a script of input actions makes (see
+# tools/compose_frames.cpp) as $WORK/frames/NAME-{on,off}.ppm, for expect_frame.
+compose_frames() { # script
+    local composer=${QUORVEX_FRAME_COMPOSER:-$QUORVEX_REPO_ROOT/build/native/compose_frames}
+    [ -x "$composer" ] || fail "the native frame composer $composer is missing (build the native tree)"
+    mkdir -p "$WORK/frames"
+    printf '%s\n' "$1" >"$WORK/frames.script"
+    "$composer" "$QUORVEX_REPO_ROOT" "$WORK/frames" "$WORK/frames.script" >"$WORK/composer.out" 2>&1 ||
+        fail "the native frame composer failed: $(cat "$WORK/composer.out")"
+}
+
+# The window shows the composed frame NAME, with the caret lit or not; it fails
+# as soon as the window has settled on another.
+expect_frame() { # wid, name
+    look_for_frame "$1" "$2" frame "show"
+}
+
+# The window keeps showing the composed frame NAME until it has settled: what
+# was sent before changed nothing.
+expect_frame_stays() { # wid, name
+    look_for_frame "$1" "$2" stay "stay at"
+}
+
+look_for_frame() { # wid, name, frame | stay, what it did not do
+    local frames="$WORK/frames/$2"
+    [ -f "$frames-on.ppm" ] || fail "no composed frame $2"
+    watch_window "$1" "$(time_left)" "$3" "$frames-on.ppm" "$frames-off.ppm"
+    [ "$WATCH_RC" = 0 ] && return 0
+    keep_watched "$2" "$frames-off.ppm"
+    fail "the window did not $4 the frame $2: it $WATCH_SAID (images in $PWD/wine-artifacts)"
+}
+
 compose_splash() {
-    local composer=${QUORVEX_FRAME_COMPOSER:-$QUORVEX_REPO_ROOT/build/native/compose_splash_frame}
+    local composer=${QUORVEX_FRAME_COMPOSER:-$QUORVEX_REPO_ROOT/build/native/compose_frames}
     [ -x "$composer" ] || fail "the native frame composer $composer is missing (build the native tree)"
     "$composer" "$QUORVEX_REPO_ROOT" "$WORK" >"$WORK/composer.out" 2>&1 ||
         fail "the native frame composer failed: $(cat "$WORK/composer.out")"
@@ -120,21 +218,17 @@ style_value() { # kind, name
 }
 
 wait_colors() { # wid, seconds, what, then x, y, RRGGBB for each pixel
-    local wid=$1 secs=$2 what=$3 end=$((SECONDS + $2)) i got="" want=""
+    local wid=$1 secs=$2 what=$3 i want="" specs=()
     shift 3
-    local spec="" args=("$@")
+    local args=("$@")
     for ((i = 0; i < ${#args[@]}; i += 3)); do
-        spec="$spec%[hex:p{${args[i]},${args[i + 1]}}] "
+        specs+=("${args[i]},${args[i + 1]},${args[i + 2]^^}")
         want="$want${args[i + 2]^^} "
     done
-    while :; do
-        screenshot "$wid" "$WORK/colors.png"
-        got=$(convert "$WORK/colors.png" -format "$spec" info:) || fail "cannot read pixels of $WORK/colors.png"
-        [ "$got" = "$want" ] && return 0
-        [ "$SECONDS" -lt "$end" ] || break
-        sleep 1
-    done
-    fail "$what: the window did not show $want within $secs s (it showed $got)"
+    watch_window "$wid" "$secs" pixels "${specs[@]}"
+    [ "$WATCH_RC" = 0 ] && return 0
+    keep_watched "colors"
+    fail "$what: the window did not show $want: it $WATCH_SAID (the window in $PWD/wine-artifacts)"
 }
 
 # The panel dims the rest of the window to the overlay colour, and its border

@@ -20,8 +20,7 @@ opcode_frame() { # depth-on | depth-off, then x, y, RRGGBB for each pixel
     start_program "$dir" draw_opcode_frame.exe "$mode"
     wid=$(wait_window "Quorvex / OpenGL" "$(time_left)")
     wait_colors "$wid" "$(time_left)" "the $mode frame" "$@"
-    close_window "$wid"
-    wait_program "$(time_left)"
+    close_and_wait "$wid" "$(time_left)"
     expect_eq "$mode: exit code after a close request" "$APP_RC" 0
     expect_eq "$mode: last line after a close request" "$(line_of -1 "$(log_messages "$dir")")" \
         "Opcode frame window closed"

@@ -14,6 +14,20 @@ slot_row_y() { echo $((354 + 21 * $1 + 10)); }
 entry_y=702   # the command line's row, below the output pane
 row0_y=33     # the first text row of the output pane
 
+# The frames of the first commands and of the panel they open, as the native
+# composer plays the same input.
+compose_frames "ACCEPT
+type take mat
+ACCEPT
+type look
+ACCEPT
+HISTORY_UP
+ACCEPT
+frame recalled
+type save
+ACCEPT
+frame panel"
+
 run=$(stage_run_dir play assets)
 saves="$run/save"
 start_program "$run" "$PROGRAM"
@@ -29,10 +43,11 @@ wait_log_line "$run" "Enter accepted: splash -> gameplay" "$(time_left)"
 type_line "$wid" "take mat"
 type_line "$wid" "look"
 press "$wid" Up Return
+expect_frame "$wid" recalled
 
 # A panel word opens the panel; its slot field starts as "autosave".
 type_line "$wid" "save"
-wait_panel "$wid" "$(time_left)"
+expect_frame "$wid" panel
 panel_outcome "$run" "$wid" save "Save OK slot=autosave path=$save_dir/autosave.json"
 doc="$saves/autosave.json"
 [ -f "$doc" ] || fail "no save document at $doc"
