@@ -19,6 +19,8 @@
 #   watch_window WID SECS MODE ARGS..  a look with frame_watch.py; sets WATCH_RC
 #                                      and WATCH_SAID
 #   status_top                         the first window row of the status line
+#   settled_since START CPU            the program has settled since SECONDS was
+#                                      START and program_cpu_ms CPU
 #   expect_splash WID                  the window shows a composed splash frame
 #                                      pixel for pixel; prints the caret phases
 #                                      seen ("on", "off")
@@ -115,6 +117,20 @@ if [ "$SLOW" = 1 ]; then
     SETTLE_SECS=60
     SETTLE_CPU_MS=2000
 fi
+
+# The processor time, in milliseconds, that the started program has had.
+program_cpu_ms() {
+    local stat
+    stat=$(cat "/proc/$(program_pid)/stat" 2>/dev/null) || { echo 0; return 0; }
+    stat=${stat##*) }
+    awk -v hz="$(getconf CLK_TCK)" '{ printf "%d\n", ($12 + $13) * 1000 / hz }' <<<"$stat"
+}
+
+# Whether the program has settled since a look began at SECONDS START, when it
+# had had CPU milliseconds: what frame_watch.py counts as settled.
+settled_since() { # start, cpu
+    [ $((SECONDS - $1)) -ge "$SETTLE_SECS" ] && [ $(($(program_cpu_ms) - $2)) -ge "$SETTLE_CPU_MS" ]
+}
 
 # Watches the started program's window with frame_watch.py for at most SECS
 # (or what is left of the test's limit); WATCH_RC is its exit code, WATCH_SAID

@@ -27,12 +27,11 @@ start_tool "$(time_left)" "$WORK/arrow.ready" mouse_probe.exe arrow "$(windows_p
 read -r _ ref_x ref_y <"$WORK/arrow.ready"
 xdotool mousemove $((ref_x + 100)) $((ref_y + 100)) || fail "could not move the pointer"
 arrow=$bare
-end=$((SECONDS + SETTLE_SECS * 3))
-while [ "$arrow" = "$bare" ] && [ "$SECONDS" -lt "$end" ]; do
+while [ "$arrow" = "$bare" ]; do
+    [ "$(time_left)" -gt 1 ] || fail "the reference window's cursor never showed: still $bare"
     sleep 0.1
     arrow=$(x_cursor)
 done
-[ "$arrow" != "$bare" ] || fail "the reference window's cursor never showed: still $bare"
 kill "$TOOL_PID" 2>/dev/null
 wait "$TOOL_PID" 2>/dev/null || true
 
@@ -50,11 +49,11 @@ xdotool type --delay 30 abcdefgh || fail "could not type"
 expect_frame "$wid" typed
 
 # The pointer over the window is the arrow; Wine sets it once the pointer
-# moves in, so it is read until it is or the program had time to set it.
+# moves in, so it is read until it is or the program has settled.
 xdotool mousemove --window "$wid" 400 300 || fail "could not move the pointer"
-watch_start=$SECONDS
+start=$SECONDS start_cpu=$(program_cpu_ms)
 seen=$(x_cursor)
-while [ "$seen" != "$arrow" ] && [ $((SECONDS - watch_start)) -lt "$SETTLE_SECS" ]; do
+while [ "$seen" != "$arrow" ] && ! settled_since "$start" "$start_cpu"; do
     sleep 0.2
     seen=$(x_cursor)
 done
