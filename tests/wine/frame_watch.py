@@ -12,13 +12,15 @@ MODE is one of
                               settled: a frame that nothing should change
     pixels X,Y,RRGGBB ...     each pixel shows its colour
 
-The window has settled once SETTLE_SECS have passed and the program (the Unix
-process PID) has run for SETTLE_CPU_MS of processor time since the watch
-began: by then it has read all the input sent before, and drawn what it made,
-many times over. So a wrong window fails once it has settled, not at LIMIT,
-which only bounds a program that gets no processor time. The program's time,
-not the pixels, tells that it draws: a frame drawn over the last one may
-change nothing on the screen.
+The window has settled once it has shown nothing new for SETTLE_SECS while
+the program (the Unix process PID) had SETTLE_CPU_MS of processor time: by
+then it has read all the input sent before, and drawn what it made many times
+over. A program still working through a backlog of input keeps showing new
+pictures; the caret's blink, or a frame drawn over the last one, shows only
+those seen before. So a wrong window fails once it has settled, not at LIMIT,
+which only bounds a program that gets no processor time or never settles. The
+program's time, not the pixels, tells that it draws: a frame drawn over the
+last one may change nothing on the screen.
 
 Prints one line of what the window did, to follow "it". Exit 0: the window showed what was wanted
 (frame: the index of the image matched comes first); 1: it settled on
@@ -119,6 +121,9 @@ def main():
         print(f"was not running (process {pid})")
         return 1
     image, misses, blind = None, 0, 0
+    # What the window showed above the status line, and when it last showed
+    # something it had not shown before.
+    pictures, changed, cpu_changed = set(), 0.0, cpu_start
     while True:
         image = shot(wid)
         blind = 0 if image is not None else blind + 1
@@ -128,9 +133,14 @@ def main():
         now = time.monotonic() - start
         cpu = cpu_ms(pid)
         ran = 0 if cpu is None else cpu - cpu_start
-        settled = now >= settle_secs and ran >= settle_cpu
         if image is not None:
             width, height, pixels = image
+            picture = hash((width, height, pixels[: 3 * width * rows]))
+            if picture not in pictures:
+                pictures.add(picture)
+                changed, cpu_changed = now, cpu if cpu is not None else cpu_changed
+        settled = now - changed >= settle_secs and cpu is not None and cpu - cpu_changed >= settle_cpu
+        if image is not None:
             if mode == "pixels":
                 seen = [pixels[3 * (y * width + x) : 3 * (y * width + x) + 3] for x, y, _ in wants]
                 if all(got == want for got, (_, _, want) in zip(seen, wants)):
