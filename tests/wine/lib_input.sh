@@ -16,22 +16,29 @@ focus_window() { # wid
 }
 
 # The program reads the mouse once a loop pass, so a press and its release are
-# held apart for longer than a pass; a quicker click would never be seen. An
-# emulated program's passes are slower.
+# held apart for longer than a pass; a quicker click would never be seen. The
+# press is held longest: on a busy machine Wine's window thread may take the
+# press and the release from the X server together when it wakes late, and
+# they then fall between the same two readings. An emulated program's passes
+# are slower.
 HOLD=0.1
-[ "$SLOW" = 1 ] && HOLD=0.5
+PRESS_HOLD=0.3
+if [ "$SLOW" = 1 ]; then
+    HOLD=0.5
+    PRESS_HOLD=1
+fi
 click() { # wid, x, y, [button]
-    xdotool mousemove --window "$1" "$2" "$3" sleep "$HOLD" mousedown "${4:-1}" sleep "$HOLD" \
+    xdotool mousemove --window "$1" "$2" "$3" sleep "$HOLD" mousedown "${4:-1}" sleep "$PRESS_HOLD" \
         mouseup "${4:-1}" || fail "could not click at ($2, $3)"
     sleep "$HOLD"
 }
 
 drag() { # wid, x0, y0, x1, y1, [button]
     local button=${6:-1}
-    xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 mousedown "$button" sleep 0.1 \
-        mousemove --window "$1" $((($2 + $4) / 2)) $((($3 + $5) / 2)) sleep 0.1 \
-        mousemove --window "$1" "$4" "$5" sleep 0.1 mouseup "$button" || fail "could not drag"
-    sleep 0.1
+    xdotool mousemove --window "$1" "$2" "$3" sleep "$HOLD" mousedown "$button" sleep "$PRESS_HOLD" \
+        mousemove --window "$1" $((($2 + $4) / 2)) $((($3 + $5) / 2)) sleep "$HOLD" \
+        mousemove --window "$1" "$4" "$5" sleep "$PRESS_HOLD" mouseup "$button" || fail "could not drag"
+    sleep "$HOLD"
 }
 
 type_line() { # wid, text

@@ -51,19 +51,27 @@ click_panel_button() { # wid, save | load | delete | reset | close
 }
 
 # Clicks a panel button and waits for the status line to change, as it does
-# in the first frame after the button's work. A success is logged before that
-# frame is drawn, so a missing log line fails at once with what the status
-# line shows, not at the test's limit. The status line must show something
-# else before the click than the success will.
+# in the first frame after the button's work; it fails once the program has
+# had long enough to do that work. A success is logged before that frame is
+# drawn, so a missing log line fails at once with what the status line shows,
+# not at the test's limit. The status line must show something else before
+# the click than the success will.
 panel_outcome() { # dir, wid, button, log line, count of it wanted (default 1)
     local dir=$1 wid=$2 button=$3 line=$4 count=${5:-1} before="$WORK/status-before.png"
     local after="$WORK/status-after.png" band
+    local start cpu
     band=$(status_line_band)
     status_line_shot "$wid" "$band" "$before"
     click_panel_button "$wid" "$button"
+    start=$SECONDS cpu=$(program_cpu_ms)
     while :; do
         status_line_shot "$wid" "$band" "$after"
         [ "$(pixel_difference "$before" "$after")" = 0 ] || break
+        # A save may keep the program busy for a while (its backups), so
+        # the program is given ten times as long to settle here.
+        ! settled_since "$start" "$cpu" 10 ||
+            fail "the status line did not change after a click on $button, though the program had time to finish; it shows:
+$(status_line_art "$after")"
         [ "$(time_left)" -gt 1 ] || fail "the status line did not change after a click on $button"
         sleep 0.2
     done

@@ -19,7 +19,7 @@
 #   watch_window WID SECS MODE ARGS..  a look with frame_watch.py; sets WATCH_RC
 #                                      and WATCH_SAID
 #   status_top                         the first window row of the status line
-#   settled_since START CPU            the program has settled since SECONDS was
+#   settled_since START CPU [TIMES]    the program has settled since SECONDS was
 #                                      START and program_cpu_ms CPU
 #   expect_splash WID                  the window shows a composed splash frame
 #                                      pixel for pixel; prints the caret phases
@@ -59,18 +59,18 @@ client_area_of() { # wid; prints the client area's window id, or nothing
 
 # The window's size is checked as soon as it is there: once the program has
 # logged its first frame, its window has the client area or the test fails
-# (after a few seconds more, in which the X server may learn of a child
-# window that Wine made just before).
+# when the program has settled (the X server may learn of a child window that
+# Wine made just before a moment later).
 wait_window() { # title, seconds; prints the id of the window's client area
-    local title=$1 secs=$2 wid="" found="" end=$((SECONDS + $2)) drawn=""
+    local title=$1 secs=$2 wid="" found="" end=$((SECONDS + $2)) drawn="" drawn_cpu=0
     while [ "$SECONDS" -lt "$end" ]; do
         for wid in $(xdotool search --name "^${title}\$" 2>/dev/null); do
             found=$(client_area_of "$wid")
             [ -n "$found" ] && { printf '%s\n' "$found"; return 0; }
             if [ -z "$drawn" ] && drew_first_frame; then
-                drawn=$SECONDS
+                drawn=$SECONDS drawn_cpu=$(program_cpu_ms)
             fi
-            [ -z "$drawn" ] || [ $((SECONDS - drawn)) -lt "$SETTLE_SECS" ] ||
+            [ -z "$drawn" ] || ! settled_since "$drawn" "$drawn_cpu" ||
                 fail "the window titled '$title' has no $CLIENT_SIZE client area $((SECONDS - drawn)) s after the program's first frame: $(xwininfo -tree -id "$wid")"
         done
         if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
@@ -127,9 +127,12 @@ program_cpu_ms() {
 }
 
 # Whether the program has settled since a look began at SECONDS START, when it
-# had had CPU milliseconds: what frame_watch.py counts as settled.
-settled_since() { # start, cpu
-    [ $((SECONDS - $1)) -ge "$SETTLE_SECS" ] && [ $(($(program_cpu_ms) - $2)) -ge "$SETTLE_CPU_MS" ]
+# had had CPU milliseconds: SETTLE_SECS have passed and it had SETTLE_CPU_MS
+# of processor time since, each TIMES over (default 1).
+settled_since() { # start, cpu, [times]
+    local times=${3:-1}
+    [ $((SECONDS - $1)) -ge $((SETTLE_SECS * times)) ] &&
+        [ $(($(program_cpu_ms) - $2)) -ge $((SETTLE_CPU_MS * times)) ]
 }
 
 # Watches the started program's window with frame_watch.py for at most SECS
