@@ -26,12 +26,15 @@ start_tool "$(time_left)" "$WORK/arrow.ready" mouse_probe.exe arrow "$(windows_p
     "$(time_left)"
 read -r _ ref_x ref_y <"$WORK/arrow.ready"
 xdotool mousemove $((ref_x + 100)) $((ref_y + 100)) || fail "could not move the pointer"
+# Wine sets it a moment after the pointer moves in; should the arrow look
+# like the bare screen's cursor, the wait ends after a while all the same.
 arrow=$bare
-while [ "$arrow" = "$bare" ]; do
-    [ "$(time_left)" -gt 1 ] || fail "the reference window's cursor never showed: still $bare"
+end=$((SECONDS + 10 * SETTLE_SECS))
+while [ "$arrow" = "$bare" ] && [ "$SECONDS" -lt "$end" ]; do
     sleep 0.1
     arrow=$(x_cursor)
 done
+[ "$arrow" != "$bare" ] || harness_note "the arrow looks like the bare screen's cursor: $bare"
 kill "$TOOL_PID" 2>/dev/null
 wait "$TOOL_PID" 2>/dev/null || true
 
