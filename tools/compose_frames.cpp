@@ -15,10 +15,12 @@
 //   ACTION [ARG [X Y]]   one input action by its input-microcode name
 //   frame NAME           writes OUTPUT_DIR/NAME-on.ppm and NAME-off.ppm
 //
-// Lines are trimmed, so a blank that ends the text is typed as "TEXT 32"; blank
-// lines and "#" lines are skipped.
+// Blanks around a line are dropped, so a blank that ends the text is typed as
+// "TEXT 32"; empty lines and "#" lines are skipped.
 #include "adventure/action_microcode.h"
+#include "core/microcode_line.h"
 #include "core/startup_log.h"
+#include "core/text_file_lines.h"
 #include "core/transcript.h"
 #include "graphics/graphics_backend_state.h"
 #include "graphics/graphics_commands.h"
@@ -30,10 +32,8 @@
 #include "ui/frame_composition.h"
 #include "ui/style_sheet.h"
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,19 +106,6 @@ bool prepareInputAndSaves(const std::string& root, const std::string& out) {
     return true;
 }
 
-std::string trimmed(const std::string& text) {
-    const char* blanks = " \t\r";
-    const size_t begin = text.find_first_not_of(blanks);
-    if (begin == std::string::npos) return "";
-    return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-}
-
-bool parseInt(const std::string& text, int32_t& value) {
-    const char* end = text.data() + text.size();
-    const auto [next, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && next == end;
-}
-
 // Queues one line's input actions; false when the line is none of the forms.
 bool queueActions(const std::string& line) {
     if (line.rfind("type ", 0) == 0) {
@@ -134,14 +121,14 @@ bool queueActions(const std::string& line) {
     int32_t numbers[3] = {0, 0, 0};
     if (code < 0 || words.size() == 3 || words.size() > 4) return false;
     for (size_t i = 1; i < words.size(); ++i)
-        if (!parseInt(words[i], numbers[i - 1])) return false;
+        if ((numbers[i - 1] = parseBoundedNumber(words[i], INT32_MAX)) < 0) return false;
     pushInputAction(static_cast<uint8_t>(code), numbers[0], numbers[1], numbers[2]);
     return true;
 }
 
 bool runLine(const std::string& line, const std::string& out, std::string& why) {
     if (line.rfind("frame ", 0) == 0) {
-        const std::string name = trimmed(line.substr(6));
+        const std::string name = trimBlanks(line.substr(6));
         if (name.find_first_of(" \t/") != std::string::npos) {
             why = "a frame's name is one word without \"/\"";
             return false;
@@ -166,24 +153,31 @@ bool runLine(const std::string& line, const std::string& out, std::string& why) 
 }
 
 bool runScript(const std::string& path, const std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    TextFileLines reader;
+    if (!openTextFileLines(reader, path)) {
         std::fprintf(stderr, "cannot read the script %s\n", path.c_str());
         return false;
     }
+    bool ok = true;
     int number = 0;
-    for (std::string raw; std::getline(in, raw);) {
+    std::string line;
+    TextLineStatus status = TextLineRead;
+    while (ok && (status = readTextFileLine(reader, line)) == TextLineRead) {
         ++number;
-        const std::string line = trimmed(raw);
+        line = trimBlanks(line);
         if (line.empty() || line[0] == '#') continue;
         std::string why;
-        if (!runLine(line, out, why)) {
+        ok = runLine(line, out, why);
+        if (!ok)
             std::fprintf(stderr, "%s line %d: %s: %s\n", path.c_str(), number, why.c_str(),
                          line.c_str());
-            return false;
-        }
     }
-    return true;
+    if (ok && status == TextLineFailed) {
+        std::fprintf(stderr, "the script %s could not be read whole\n", path.c_str());
+        ok = false;
+    }
+    closeTextFileLines(reader);
+    return ok;
 }
 
 } // namespace

@@ -114,6 +114,17 @@ def main():
             wants.append((int(x), int(y), bytes.fromhex(rgb)))
     else:
         sys.exit(f"frame_watch: no mode {mode}")
+    # The wanted rows, cut once; a look is told how it differs only when it fails.
+    size = (wants[0][0], wants[0][1]) if mode != "pixels" else None
+    tops = [w[2][: 3 * w[0] * rows] for w in wants] if mode != "pixels" else []
+
+    def unlike(image):
+        width, height, pixels = image
+        if mode == "pixels":
+            return " ".join(pixels[3 * (y * width + x) : 3 * (y * width + x) + 3].hex().upper() for x, y, _ in wants)
+        if (width, height) != size:
+            return f"a {width}x{height} window"
+        return f"a frame with {min(differing_pixels(image, w, rows) for w in wants)} pixels unlike"
 
     start = time.monotonic()
     cpu_start = cpu_ms(pid)
@@ -146,32 +157,24 @@ def main():
                 if all(got == want for got, (_, _, want) in zip(seen, wants)):
                     print(f"showed them after {now:.1f} s")
                     return 0
-                what = " ".join(got.hex().upper() for got in seen)
                 matched = False
             else:
                 top = pixels[: 3 * width * rows]
-                index = next(
-                    (i for i, w in enumerate(wants) if (w[0], w[1]) == (width, height) and w[2][: len(top)] == top),
-                    -1,
-                )
+                index = tops.index(top) if (width, height) == size and top in tops else -1
                 matched = index >= 0
                 if matched and (mode == "frame" or settled):
                     print(f"{index} matched after {now:.1f} s and {ran:.0f} ms of the program's time")
                     return 0
-                if (width, height) != (wants[0][0], wants[0][1]):
-                    what = f"a {width}x{height} window"
-                else:
-                    what = f"a frame with {min(differing_pixels(image, w, rows) for w in wants)} pixels unlike"
             # A look can fall between two blits of one frame, so a change is
             # only believed when the next look shows it too.
             misses = 0 if matched else misses + 1
             if mode == "stay" and misses >= 2:
                 write_ppm(keep, image)
-                print(f"changed after {now:.1f} s: {what}")
+                print(f"changed after {now:.1f} s: {unlike(image)}")
                 return 1
             if settled and not matched:
                 write_ppm(keep, image)
-                print(f"settled after {now:.1f} s and {ran:.0f} ms of the program's time on {what}")
+                print(f"settled after {now:.1f} s and {ran:.0f} ms of the program's time on {unlike(image)}")
                 return 1
         if cpu is None:
             print(f"ended after {now:.1f} s")
@@ -179,7 +182,7 @@ def main():
         if now >= limit:
             if image is not None:
                 write_ppm(keep, image)
-            print(f"had only {ran:.0f} ms of processor time in {limit:.0f} s")
+            print(f"did not settle in {limit:.0f} s, in which the program had {ran:.0f} ms of processor time")
             return 2
         time.sleep(0.1)
 

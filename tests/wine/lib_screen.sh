@@ -107,10 +107,11 @@ status_top() {
 }
 
 # A look at the window fails once the window has settled on something else:
-# a few seconds have passed and the program has had this much processor time
-# since the look began (frame_watch.py says why that is enough). The program
-# takes 20 to 600 ms of it a second here, more as it draws with OpenGL; an
-# emulated one is slower in all it does.
+# it has shown nothing new for SETTLE_SECS while the program had SETTLE_CPU_MS
+# of processor time (frame_watch.py says why that is enough; settled_since,
+# which sees no pixels, counts from the start of its wait). The program takes
+# 20 to 600 ms of it a second here, more as it draws with OpenGL; an emulated
+# one is slower in all it does.
 SETTLE_SECS=3
 SETTLE_CPU_MS=100
 if [ "$SLOW" = 1 ]; then
@@ -164,11 +165,17 @@ keep_watched() { # name, [wanted frame]
 # Composes the frames that a script of input actions makes (see
 # tools/compose_frames.cpp) as $WORK/frames/NAME-{on,off}.ppm, for expect_frame.
 compose_frames() { # script
-    local composer=${QUORVEX_FRAME_COMPOSER:-$QUORVEX_REPO_ROOT/build/native/compose_frames}
-    [ -x "$composer" ] || fail "the native frame composer $composer is missing (build the native tree)"
     mkdir -p "$WORK/frames"
     printf '%s\n' "$1" >"$WORK/frames.script"
-    "$composer" "$QUORVEX_REPO_ROOT" "$WORK/frames" "$WORK/frames.script" >"$WORK/composer.out" 2>&1 ||
+    run_composer "$WORK/frames" "$WORK/frames.script"
+}
+
+# Runs the native frame composer of the tests: without SCRIPT it writes the
+# splash frames.
+run_composer() { # output folder, [script]
+    local composer=${QUORVEX_FRAME_COMPOSER:-$QUORVEX_REPO_ROOT/build/native/compose_frames}
+    [ -x "$composer" ] || fail "the native frame composer $composer is missing (build the native tree)"
+    "$composer" "$QUORVEX_REPO_ROOT" "$@" >"$WORK/composer.out" 2>&1 ||
         fail "the native frame composer failed: $(cat "$WORK/composer.out")"
 }
 
@@ -194,10 +201,7 @@ look_for_frame() { # wid, name, frame | stay, what it did not do
 }
 
 compose_splash() {
-    local composer=${QUORVEX_FRAME_COMPOSER:-$QUORVEX_REPO_ROOT/build/native/compose_frames}
-    [ -x "$composer" ] || fail "the native frame composer $composer is missing (build the native tree)"
-    "$composer" "$QUORVEX_REPO_ROOT" "$WORK" >"$WORK/composer.out" 2>&1 ||
-        fail "the native frame composer failed: $(cat "$WORK/composer.out")"
+    run_composer "$WORK"
 }
 
 # The caret blinks with the clock, so a screenshot shows one of two frames.
