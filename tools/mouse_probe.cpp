@@ -1,7 +1,8 @@
-// The mouse side of the Wine tests, in two commands:
+// The mouse side of the Wine tests, in three commands:
 //
 //   mouse_probe.exe wheel RESULT-FILE TITLE DELTA...
 //   mouse_probe.exe arrow READY-FILE SECONDS
+//   mouse_probe.exe other STATE-FILE SECONDS
 //
 // wheel posts one WM_MOUSEWHEEL per DELTA (a signed count of wheel units, 120
 // a notch) to the top-level window titled TITLE, in the order given and with
@@ -17,7 +18,15 @@
 // gets "ready X Y", the client area's top left on the screen, once the window
 // shows; the window lives until it is closed or SECONDS pass.
 //
-// Both report by the files they write (written aside, then renamed, so that
+// other shows a second window beside a program's, titled "Quorvex other
+// window", its 240 x 200 client area near (1000, 100) on the screen, for a
+// player to click and type into while the program is behind it. STATE-FILE
+// gets "ready X Y clicks N focus F", the client area's top left, the left
+// presses the window has had and whether it has the keyboard focus, anew at
+// each change: a press that another window's mouse capture takes never
+// reaches it. The window lives until it is closed or SECONDS pass.
+//
+// All report by the files they write (written aside, then renamed, so that
 // a reader never sees half of one), since a loader killed on its way out can
 // lose a tool's exit code.
 #include <windows.h>
@@ -35,7 +44,27 @@ const wchar_t* const ReferenceTitle = L"Quorvex pointer reference";
 const wchar_t* const ReferenceClass = L"QuorvexPointerReference";
 constexpr int ReferenceWidth = 320, ReferenceHeight = 240;
 constexpr int ReferenceLeft = 600, ReferenceTop = 600;
+const wchar_t* const OtherTitle = L"Quorvex other window";
+const wchar_t* const OtherClass = L"QuorvexOtherWindow";
+constexpr int OtherWidth = 240, OtherHeight = 200;
+constexpr int OtherLeft = 1000, OtherTop = 100;
 constexpr UINT_PTR LifeTimer = 1;
+
+// What the other window reports, and where.
+struct OtherWindowState {
+    std::wstring file;
+    POINT origin;
+    int clicks;
+    bool focused;
+};
+OtherWindowState other;
+
+bool reportOther() {
+    return writeWhole(other.file, "ready " + std::to_string(other.origin.x) + " " +
+                                      std::to_string(other.origin.y) + " clicks " +
+                                      std::to_string(other.clicks) + " focus " +
+                                      (other.focused ? "1" : "0") + "\n");
+}
 
 // A wheel delta is the high word of wParam, so it has to fit a short.
 bool parseDelta(const wchar_t* word, short& delta) {
@@ -80,33 +109,54 @@ LRESULT CALLBACK referenceProcedure(HWND window, UINT message, WPARAM wParam, LP
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// The class brush paints the client area flat on every erase.
-int showArrow(const std::wstring& ready, unsigned seconds) {
+LRESULT CALLBACK otherProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        ++other.clicks;
+        reportOther();
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        other.focused = message == WM_SETFOCUS;
+        reportOther();
+        break;
+    }
+    return referenceProcedure(window, message, wParam, lParam);
+}
+
+struct ShownWindow {
+    const wchar_t* title;
+    const wchar_t* className;
+    WNDPROC procedure;
+    int left, top, width, height;
+};
+
+// The class brush paints the client area flat on every erase. Null when the
+// window cannot be made.
+HWND showWindow(const ShownWindow& shown, unsigned seconds) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = referenceProcedure;
+    windowClass.lpfnWndProc = shown.procedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.hbrBackground = CreateSolidBrush(RGB(0x30, 0x60, 0x90));
-    windowClass.lpszClassName = ReferenceClass;
-    if (!RegisterClassW(&windowClass)) return 2;
+    windowClass.lpszClassName = shown.className;
+    if (!RegisterClassW(&windowClass)) return nullptr;
 
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-    RECT frame = {0, 0, ReferenceWidth, ReferenceHeight};
+    RECT frame = {0, 0, shown.width, shown.height};
     AdjustWindowRect(&frame, style, FALSE);
-    HWND window = CreateWindowExW(0, ReferenceClass, ReferenceTitle, style, ReferenceLeft,
-                                  ReferenceTop, frame.right - frame.left, frame.bottom - frame.top,
-                                  nullptr, nullptr, instance, nullptr);
-    if (!window) return 2;
+    HWND window = CreateWindowExW(0, shown.className, shown.title, style, shown.left, shown.top,
+                                  frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                  nullptr, instance, nullptr);
+    if (!window) return nullptr;
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     SetTimer(window, LifeTimer, seconds * 1000, nullptr);
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    if (!writeWhole(ready,
-                    "ready " + std::to_string(origin.x) + " " + std::to_string(origin.y) + "\n"))
-        return 2;
+    return window;
+}
 
+int runWindow() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
@@ -115,9 +165,36 @@ int showArrow(const std::wstring& ready, unsigned seconds) {
     return 0;
 }
 
+int showArrow(const std::wstring& ready, unsigned seconds) {
+    HWND window = showWindow({ReferenceTitle, ReferenceClass, referenceProcedure, ReferenceLeft,
+                              ReferenceTop, ReferenceWidth, ReferenceHeight},
+                             seconds);
+    if (!window) return 2;
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    if (!writeWhole(ready,
+                    "ready " + std::to_string(origin.x) + " " + std::to_string(origin.y) + "\n"))
+        return 2;
+    return runWindow();
+}
+
+int showOther(const std::wstring& state, unsigned seconds) {
+    other.file = state;
+    HWND window = showWindow(
+        {OtherTitle, OtherClass, otherProcedure, OtherLeft, OtherTop, OtherWidth, OtherHeight},
+        seconds);
+    if (!window) return 2;
+    other.origin = {0, 0};
+    ClientToScreen(window, &other.origin);
+    other.focused = GetFocus() == window;
+    if (!reportOther()) return 2;
+    return runWindow();
+}
+
 int usage() {
     std::fprintf(stderr, "use: mouse_probe.exe wheel RESULT-FILE TITLE DELTA...\n"
-                         "     mouse_probe.exe arrow READY-FILE SECONDS\n");
+                         "     mouse_probe.exe arrow READY-FILE SECONDS\n"
+                         "     mouse_probe.exe other STATE-FILE SECONDS\n");
     return 2;
 }
 } // namespace
@@ -140,10 +217,11 @@ int main() {
         if (result.empty()) result = postWheel(argv[3], deltas);
         return writeWhole(argv[2], result + "\n") ? 0 : 2;
     }
-    if (command == L"arrow" && argc == 4) {
+    if ((command == L"arrow" || command == L"other") && argc == 4) {
         const unsigned long seconds = std::wcstoul(argv[3], nullptr, 10);
         if (seconds == 0 || seconds > 86400) return usage();
-        return showArrow(argv[2], static_cast<unsigned>(seconds));
+        if (command == L"arrow") return showArrow(argv[2], static_cast<unsigned>(seconds));
+        return showOther(argv[2], static_cast<unsigned>(seconds));
     }
     return usage();
 }

@@ -34,7 +34,8 @@
 #                                      with code 0 and its shutdown line
 #   close_and_wait WID SECS            a close request, then the wait for the
 #                                      program's end; sets APP_RC
-#   wait_window_gone WID SECS          waits until the window is no longer shown
+#   wait_window_gone WID SECS          waits until the window is no longer shown;
+#                                      fails once the program has settled with it
 #   drew_first_frame                   the started program logged its first frame
 #   stop_program                       ends it (close request first, then kill)
 #   log_messages DIR                   the start-up log's messages, one a line,
@@ -339,10 +340,18 @@ END_SECS=8
 [ "$SLOW" = 1 ] && END_SECS=240
 
 # Waits until the X window is gone or no longer shown, or the program ended.
+# A program that has settled twice over with its window still shown has let
+# the close request go: the test fails then, keeping what the window shows.
 wait_window_gone() { # wid, seconds
-    local end=$((SECONDS + $2))
+    local end=$((SECONDS + $2)) start=$SECONDS start_cpu
+    start_cpu=$(program_cpu_ms)
     while [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; do
         xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+        if settled_since "$start" "$start_cpu" 2; then
+            mkdir -p "$PWD/wine-artifacts"
+            import -window "$1" "$PWD/wine-artifacts/$TEST_NAME-not-closed.png" 2>/dev/null || true
+            fail "the window was still shown $((SECONDS - start)) s after a close request, the program having settled (image in $PWD/wine-artifacts)"
+        fi
         [ "$SECONDS" -lt "$end" ] || fail "the window stayed $2 s after a close request"
         sleep 0.1
     done
