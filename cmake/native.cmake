@@ -164,8 +164,9 @@ foreach(preload server_kill_log link_refusal)
 endforeach()
 
 # The scripts written for one kind of program alone: the shipped i686 ones,
-# and the SDL programs (a bad SDL2-32.dll; the start-ups that fail after the
-# window opened; the opcodes only OpenGL draws).
+# and the SDL programs (a bad SDL2-32.dll, and the SDL_RENDER_BATCHING that
+# the D3D11 program hands SDL; the start-ups that fail after the window opened;
+# the opcodes only OpenGL draws).
 set(WINE32_SCRIPTS shipped_program_test)
 # Run with both loaders, against the Software program only.
 set(LOADER_SCRIPTS slow_loader_exit_test)

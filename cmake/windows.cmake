@@ -33,16 +33,23 @@ else()
   message(WARNING "${sdl_dll} is missing (run scripts/setup): the SDL2 deliverables will not start")
 endif()
 
-# Incomplete SDL2-32.dll stand-ins for the Wine tests of the binding's refusals:
-# fake-sdl/no_draw_line/ and fake-sdl/no_gl_swap/ in this build folder.
-foreach(variant no_draw_line no_gl_swap)
-  add_library(stub_sdl_${variant} MODULE ${CMAKE_SOURCE_DIR}/tests/sdl/stub_sdl_library.c)
-  string(REGEX REPLACE "^no_" "" omitted ${variant})
-  string(TOUPPER ${omitted} omitted)
-  target_compile_definitions(stub_sdl_${variant} PRIVATE STUB_SDL_OMIT_${omitted})
+# SDL2-32.dll stand-ins for the Wine tests of the binding: fake-sdl/all_rows/
+# exports every name of tests/sdl/stub_sdl_library.c, and fake-sdl/no_<name>/
+# all but that one, for each name (each STUB line) of that file.
+set(stub_sdl_source ${CMAKE_SOURCE_DIR}/tests/sdl/stub_sdl_library.c)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${stub_sdl_source})
+function(add_stub_sdl variant) # compile definitions...
+  add_library(stub_sdl_${variant} MODULE ${stub_sdl_source})
+  target_compile_definitions(stub_sdl_${variant} PRIVATE ${ARGN})
   target_link_options(stub_sdl_${variant} PRIVATE -static-libgcc)
   set_target_properties(stub_sdl_${variant} PROPERTIES PREFIX "" OUTPUT_NAME SDL2-32 SUFFIX .dll
                         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fake-sdl/${variant})
+endfunction()
+add_stub_sdl(all_rows)
+file(STRINGS ${stub_sdl_source} stub_sdl_rows REGEX "^STUB\\(SDL_[A-Za-z_]+\\)$")
+list(TRANSFORM stub_sdl_rows REPLACE "^STUB\\((.*)\\)$" "\\1")
+foreach(row ${stub_sdl_rows})
+  add_stub_sdl(no_${row} ${row}=omitted_${row})
 endforeach()
 
 # A frame of the opcodes the game never queues, drawn through the OpenGL
