@@ -1,5 +1,6 @@
-// Faults that the native file listing can be made to meet, so that tests see
-// what a listing that breaks off does to its callers. Native builds only.
+// Faults that the native file services can be made to meet, so that tests see
+// what a listing that breaks off, or a replacement that fails, does to its
+// callers. Native builds only.
 #pragma once
 
 #include "platform/platform_services.h"
@@ -25,3 +26,15 @@ struct ListingFaultsMet {
     int fired;             // failed reads and status checks, and entries deleted
 };
 ListingFaultsMet listingFaultsMet();
+
+// Replacements onto one destination that fail, as one onto a file that another
+// program holds open fails on Windows, whatever the file's attributes.
+struct ReplacementFaults {
+    std::string target; // the destination they hit; every other one is sound
+    int failing;        // how many replacements onto it fail, from the next one on
+};
+
+// Holds until the next call; a default value means sound replacements.
+void setReplacementFaults(const ReplacementFaults& faults);
+// How many replacements the faults set last have failed.
+int replacementFaultsFired();

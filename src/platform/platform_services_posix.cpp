@@ -60,6 +60,15 @@ bool isReadOnlyFile(const std::string& path) {
 
 ListingFaults listingFaults;
 int listingFaultsFired = 0;
+ReplacementFaults replacementFaults;
+int replacementFaultsMet = 0;
+
+bool replacementFails(const std::string& to) {
+    if (to != replacementFaults.target || replacementFaults.failing <= 0) return false;
+    --replacementFaults.failing;
+    ++replacementFaultsMet;
+    return true;
+}
 
 // readdir, which tells an error from the end only by errno.
 dirent* readEntry(DIR* listing, bool faulty, int& reads) {
@@ -255,8 +264,17 @@ bool platformRenameFile(const std::string& from, const std::string& to) {
     return true;
 }
 
+void setReplacementFaults(const ReplacementFaults& faults) {
+    replacementFaults = faults;
+    replacementFaultsMet = 0;
+}
+
+int replacementFaultsFired() {
+    return replacementFaultsMet;
+}
+
 bool platformReplaceFile(const std::string& from, const std::string& to) {
-    if (!platformIsRegularFile(from) || isReadOnlyFile(to)) return false;
+    if (!platformIsRegularFile(from) || isReadOnlyFile(to) || replacementFails(to)) return false;
     syncPath(from, O_RDONLY);
     if (rename(from.c_str(), to.c_str()) != 0) return false;
     syncDirectoryOf(to);

@@ -2,6 +2,8 @@
 # clipboard.
 #
 #   click_panel_button WID NAME        clicks save, load, delete, reset or close
+#   panel_button_script NAME           the same click as lines of a script for
+#                                      compose_frames
 #   panel_outcome DIR WID BUTTON LINE [N]
 #                                      clicks a Save / Load panel button and
 #                                      waits for the status line to change; then
@@ -9,6 +11,7 @@
 #                                      test fails at once, showing the status line
 #   save_directory DIR                 where the program in DIR saves, as its
 #                                      log names it
+#   hide_file FILE / is_hidden FILE    sets / tells Windows's hidden attribute
 #   save_value FILE KEY                a value of the document's game record,
 #                                      as JSON ("ended" gives false or true)
 #   save_lines FILE                    its "rawLines", one transcript line a line
@@ -37,17 +40,30 @@ set_clipboard() { # text
         fail "the Windows clipboard did not take up '$1' within $secs s: it held '$(cat "$WORK/clipboard.seen")'"
 }
 
-click_panel_button() { # wid, save | load | delete | reset | close
+# The buttons share the row at y 580; their columns from the panel's left edge.
+panel_button_x() { # save | load | delete | reset | close
     local offset
-    case $2 in
+    case $1 in
     save) offset=54 ;;
     load) offset=140 ;;
     delete) offset=226 ;;
     reset) offset=308 ;;
     close) offset=388 ;;
-    *) fail "the panel has no button '$2'" ;;
+    *) fail "the panel has no button '$1'" ;;
     esac
-    click "$1" $(($(panel_left) + offset)) 580
+    printf '%s\n' $(($(panel_left) + offset))
+}
+
+click_panel_button() { # wid, save | load | delete | reset | close
+    local x
+    x=$(panel_button_x "$2")
+    click "$1" "$x" 580
+}
+
+panel_button_script() { # save | load | delete | reset | close
+    local x
+    x=$(panel_button_x "$1")
+    printf 'CLICK 1 %s 580\nDRAG_END 1 %s 580\n' "$x" "$x"
 }
 
 # Clicks a panel button and waits for the status line to change, as it does
@@ -82,6 +98,32 @@ $(status_line_art "$after")"
 
 save_directory() { # dir
     log_messages "$1" | sed -n 's/^localSaveDirectory=//p'
+}
+
+# Set as a user sets it, with attrib. Wine keeps the attribute in the file's
+# extended attribute user.DOSATTRIB, a hexadecimal number with 2 for hidden.
+hide_file() { # file
+    retry_wine_start attrib "running it again" hide_file_once "$1"
+    is_hidden "$1" || fail "attrib +h did not hide $1: $(cat "$WORK/attrib.out")"
+}
+
+hide_file_once() { # file
+    local from
+    from=$(file_size "$WORK/attrib.out")
+    (cd "$WORK" && exec timeout -k 5 "$(time_left)" "${WINE_LAUNCH[@]}" "$WINE64" cmd /c attrib +h \
+        "$(windows_path "$1")") >>"$WORK/attrib.out" 2>&1 || true
+    ! wine_failed_since "$WORK/attrib.out" "$from"
+}
+
+is_hidden() { # file
+    "$PYTHON" - "$1" <<'PY'
+import os, sys
+try:
+    value = os.getxattr(sys.argv[1], "user.DOSATTRIB")
+except OSError:
+    sys.exit(1)
+sys.exit(0 if int(value.rstrip(b"\0"), 16) & 2 else 1)
+PY
 }
 
 input_copies() { # dir

@@ -11,8 +11,9 @@
 #   pixel_difference A B               how many pixels of two images differ
 #   compose_splash                     the natively composed splash frames,
 #                                      $WORK/splash-caret-{on,off}.ppm
-#   compose_frames SCRIPT              the frames that SCRIPT's input makes, composed
-#                                      natively (tools/compose_frames.cpp)
+#   compose_frames SCRIPT [ROOT]       the frames that SCRIPT's input makes, composed
+#                                      natively (tools/compose_frames.cpp) from
+#                                      the assets in ROOT (the repository's)
 #   expect_frame WID NAME              the window shows the composed frame NAME
 #   expect_frame_stays WID NAME        ... and goes on showing it until it has
 #                                      settled
@@ -164,18 +165,19 @@ keep_watched() { # name, [wanted frame]
 
 # Composes the frames that a script of input actions makes (see
 # tools/compose_frames.cpp) as $WORK/frames/NAME-{on,off}.ppm, for expect_frame.
-compose_frames() { # script
+# The composer's start-up log and save folder are in $WORK/frames too.
+compose_frames() { # script, [asset root]
     mkdir -p "$WORK/frames"
     printf '%s\n' "$1" >"$WORK/frames.script"
-    run_composer "$WORK/frames" "$WORK/frames.script"
+    run_composer "${2:-$QUORVEX_REPO_ROOT}" "$WORK/frames" "$WORK/frames.script"
 }
 
-# Runs the native frame composer of the tests: without SCRIPT it writes the
-# splash frames.
-run_composer() { # output folder, [script]
+# Runs the native frame composer of the tests on the assets in ROOT: without
+# SCRIPT it writes the splash frames.
+run_composer() { # asset root, output folder, [script]
     local composer=${QUORVEX_FRAME_COMPOSER:-$QUORVEX_REPO_ROOT/build/native/compose_frames}
     [ -x "$composer" ] || fail "the native frame composer $composer is missing (build the native tree)"
-    "$composer" "$QUORVEX_REPO_ROOT" "$@" >"$WORK/composer.out" 2>&1 ||
+    "$composer" "$@" >"$WORK/composer.out" 2>&1 ||
         fail "the native frame composer failed: $(cat "$WORK/composer.out")"
 }
 
@@ -201,7 +203,7 @@ look_for_frame() { # wid, name, frame | stay, what it did not do
 }
 
 compose_splash() {
-    run_composer "$WORK"
+    run_composer "$QUORVEX_REPO_ROOT" "$WORK"
 }
 
 # The caret blinks with the clock, so a screenshot shows one of two frames.

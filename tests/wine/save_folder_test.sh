@@ -2,9 +2,10 @@
 # Every file operation of the Save / Load panel, in a folder named in Cyrillic,
 # which the ANSI code page 1252 cannot hold: the slot list before and after a
 # restart, backups by hard link and, where no link can be made, by copy, a
-# read-only document saved over, a delete, and a save once all 999 backup
-# numbers are taken with the oldest backup read-only. Each button's outcome is
-# read from the status line as soon as it changes (panel_outcome).
+# read-only document saved over, a delete, a save once all 999 backup
+# numbers are taken with the oldest backup read-only, and a slot whose document
+# is hidden. Each button's outcome is read from the status line as soon as it
+# changes (panel_outcome), or from the whole panel where it is a failure.
 # ctest-timeout: 600
 source "$(dirname "$0")/lib.sh"
 # Wine takes the ANSI code page from the locale: 1252 whatever the machine has.
@@ -117,5 +118,44 @@ play_and_save look 2
 same_file "backup 500, made at 999 backups" "$doc.bak500" "$WORK/save5"
 [ ! -e "$doc.bak.old" ] || fail "the oldest backup was left behind as $doc.bak.old"
 expect_eq "backups" "$(find "$saves" -name 'autosave.json.bak*' | wc -l)" 999
+expect_clean_close "$dir" "$wid" "$(time_left)"
+
+# A hidden document is no slot: the list leaves it out, a save of its slot
+# fails at the rename with no backup and leaves the file alone, and a delete
+# finds no file; a load still reads it. The composer's folder holds a directory
+# in its place, which natively is no slot either, and a document for the slot
+# that the list does show. The slot's name is short enough for the panel to
+# show the whole status of the failed save.
+hidden="$saves/hid.json"
+cp "$doc" "$hidden"
+hide_file "$hidden"
+cp "$hidden" "$WORK/hidden"
+mkdir -p "$WORK/frames/save/hid.json"
+touch "$WORK/frames/save/autosave.json"
+compose_frames "ACCEPT
+OPEN_SAVE
+SELECT_ALL
+type hid
+frame hidden-named
+$(panel_button_script save)
+frame hidden-saved
+$(panel_button_script delete)
+frame hidden-deleted"
+start_in_folder
+press "$wid" Tab
+wait_panel "$wid" "$(time_left)"
+press "$wid" ctrl+a
+xdotool type --delay 30 hid
+expect_frame "$wid" hidden-named
+click_panel_button "$wid" save
+expect_frame "$wid" hidden-saved
+expect_eq "backups of the hidden document" "$(find "$saves" -name 'hid.json.bak*' | wc -l)" 0
+expect_eq "restores logged" "$(log_messages "$dir" | grep -c '^Restore after failed save rename' || true)" 0
+same_file "the hidden document after a save of its slot" "$hidden" "$WORK/hidden"
+is_hidden "$hidden" || fail "the save of its slot made $hidden visible"
+click_panel_button "$wid" delete
+expect_frame "$wid" hidden-deleted
+same_file "the hidden document after a delete of its slot" "$hidden" "$WORK/hidden"
+panel_outcome "$dir" "$wid" load "Load OK slot=hid"
 expect_clean_close "$dir" "$wid" "$(time_left)"
 echo "save_folder_test: passed"

@@ -35,6 +35,8 @@ TEST(TextFileLines, SplitsAtLfAndDropsOnlyTheCrJustBeforeIt) {
         {"LastLineWithoutEnd", "a\nb", {"a", "b"}},
         {"CrLfAndEmptyLines", "a\r\n\r\n\nb\r\n", {"a", "", "", "b"}},
         {"LoneCrsStay", "a\rb\n\r\r\nc\r", {"a\rb", "\r", "c\r"}},
+        // A text-mode read on Windows would end the file at byte 26.
+        {"Byte26IsNoEnd", "a\032b\n\032\nc", {"a\032b", "\032", "c"}},
         {"NulAndByteOrderMarkAreBytes",
          std::string("\xEF\xBB\xBFx\0y\n\0", 8),
          {"\xEF\xBB\xBFx" + std::string(1, '\0') + "y", std::string(1, '\0')}},

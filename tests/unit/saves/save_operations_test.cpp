@@ -582,6 +582,27 @@ TEST_F(SaveAndLoad, AFailedReplacementKeepsTheOldDocumentInPlace) {
     EXPECT_EQ(backupCount(folder), 0);
 }
 
+// The read-only attribute is lifted for the replacement, so a replacement that
+// fails all the same must give it back: the document stays as it was found.
+TEST_F(SaveAndLoad, AFailedReplacementOfAReadOnlyDocumentLeavesItWholeAndReadOnly) {
+    saveSlot("ro");
+    ASSERT_TRUE(platformSetReadOnly(path("ro.json"), true));
+    const FolderFiles before = folderFiles(folder);
+    liveGame.turns = 31;
+    setReplacementFaults({path("ro.json"), 1});
+    saveSlot("ro");
+    EXPECT_EQ(replacementFaultsFired(), 1);
+    EXPECT_EQ(liveGame.statusLine, "SAVE FAILED (RENAME): ro");
+    EXPECT_NE(log().find(" Save rename failed slot=ro; document kept, new backup removed\r\n"),
+              std::string::npos);
+    EXPECT_EQ(log().find("Restore after failed save rename"), std::string::npos);
+    FolderFiles after = folderFiles(folder);
+    EXPECT_NE(after["ro.json.tmp"].find("\"turns\":31,"), std::string::npos);
+    after.erase("ro.json.tmp");
+    EXPECT_EQ(folderChanges(before, after), "");
+    EXPECT_TRUE(listedReadOnly(path("ro.json")));
+}
+
 struct RefusedLoad {
     std::string name;
     std::string bytes;

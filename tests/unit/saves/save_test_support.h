@@ -86,7 +86,7 @@ inline void fillGameInPlay(GameState& g) {
 }
 
 // Every test gets an empty save folder and log of its own; the live record is
-// made fresh before and released after, and the listing faults are cleared.
+// made fresh before and released after, and the file services' faults are cleared.
 class SaveFolderTest : public ::testing::Test {
   protected:
     std::string folder;
@@ -105,11 +105,13 @@ class SaveFolderTest : public ::testing::Test {
         localSaveDirectory = folder;
         slotList.count = 0;
         setListingFaults({});
+        setReplacementFaults({});
         constructGameState(liveGame);
     }
 
     void TearDown() override {
         setListingFaults({});
+        setReplacementFaults({});
         destroyGameState(liveGame);
         constructGameState(liveGame);
         startupLogPath = savedLogPath;
