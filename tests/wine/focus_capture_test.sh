@@ -5,7 +5,10 @@
 # typing as before; a drag in the transcript let go below the window ends
 # there, and the selection no longer follows the pointer; after a click in the
 # game the other window gets its own clicks, so the game holds no mouse
-# capture once its buttons are up; and Alt+F4 closes the game. Frames are
+# capture once its buttons are up, and the right button opens the context
+# menu as it goes down; a clipboard chord acts again when its key
+# stays down and Ctrl, or Shift, is pressed once more; and Alt+F4 closes the
+# game. Frames are
 # matched against those the native frame composer makes from the same input.
 # ctest-timeout: 600
 source "$(dirname "$0")/lib.sh"
@@ -19,6 +22,7 @@ from_x=40 from_y=33
 via_x=300 via_y=48
 out_x=400 out_y=900
 back_x=600 back_y=78
+menu_x=300 menu_y=200 # a right click in the transcript
 
 compose_frames "ACCEPT
 type loo
@@ -30,10 +34,13 @@ ACCEPT
 frame looked
 CLICK 1 $from_x $from_y
 POINTER 0 $via_x $via_y
+frame dragging
 POINTER 0 $out_x $out_y
 DRAG_END 1 $out_x $out_y
 POINTER 0 $back_x $back_y
-frame dragged_out"
+frame dragged_out
+CONTEXT_MENU 2 $menu_x $menu_y
+frame menu"
 
 start_game focus
 focus_window "$wid"
@@ -60,6 +67,15 @@ wait_other() { # state wanted, what did not happen
     done
 }
 mkdir -p "$PWD/wine-artifacts"
+# The game lets its capture go only once its window thread has taken the
+# release, and until then a press anywhere is the game's: a window thread
+# woken late on a busy machine is given that time before a click elsewhere,
+# as a player's second click comes later than a script's.
+let_game_settle() {
+    local start=$SECONDS start_cpu
+    start_cpu=$(program_cpu_ms)
+    until settled_since "$start" "$start_cpu"; do sleep 0.1; done
+}
 click_other() { # clicks wanted, what did not happen, name
     xdotool mousemove $((other_x + 120)) $((other_y + 100)) sleep "$HOLD" mousedown 1 \
         sleep "$PRESS_HOLD" mouseup 1 || fail "could not click the other window"
@@ -71,6 +87,7 @@ click_other() { # clicks wanted, what did not happen, name
 set_clipboard zz
 click "$wid" "$entry_x" "$entry_y"
 wait_other "clicks 0 focus 0" "the game did not take the focus from the other window" focus-start
+let_game_settle
 xdotool keydown ctrl || fail "could not press Ctrl"
 click_other 1 "a click did not take the focus to the other window" focus-away
 xdotool keyup ctrl key ctrl+v || fail "could not press Ctrl+V in the other window"
@@ -80,11 +97,12 @@ xdotool type --delay 30 k || fail "could not type"
 xdotool key Return || fail "could not press Enter"
 expect_frame "$wid" looked
 
-# 2. A drag let go outside the window, then the pointer back in with no
-# button held.
+# 2. A drag, whose selection follows the pointer while the button is down, let
+# go outside the window; then the pointer back in with no button held.
 xdotool mousemove --window "$wid" "$from_x" "$from_y" sleep "$HOLD" mousedown 1 sleep "$PRESS_HOLD" \
-    mousemove --window "$wid" "$via_x" "$via_y" sleep "$HOLD" \
-    mousemove --window "$wid" "$out_x" "$out_y" sleep "$PRESS_HOLD" mouseup 1 sleep "$HOLD" \
+    mousemove --window "$wid" "$via_x" "$via_y" || fail "could not start a drag"
+expect_frame "$wid" dragging
+xdotool mousemove --window "$wid" "$out_x" "$out_y" sleep "$PRESS_HOLD" mouseup 1 sleep "$HOLD" \
     mousemove --window "$wid" "$back_x" "$back_y" || fail "could not drag out of the window"
 expect_frame "$wid" dragged_out
 
@@ -92,8 +110,43 @@ expect_frame "$wid" dragged_out
 # the next click, and the focus with it.
 click_other 2 "the other window did not get a click after the game's drag" capture
 
-# 4. Back in the game, Alt+F4 closes it.
+# The right button opens the context menu as it goes down, and lets the
+# capture go as it comes up.
+xdotool mousemove --window "$wid" "$menu_x" "$menu_y" sleep "$HOLD" mousedown 3 ||
+    fail "could not press the right button"
+wait_other "clicks 2 focus 0" "a right click in the game did not take the focus back" menu-start
+expect_frame "$wid" menu
+xdotool mouseup 3 || fail "could not let the right button go"
+let_game_settle
+click_other 3 "the other window did not get a click after the game's context menu" menu-capture
+
+# 4. Back in the game, a chord key held while Ctrl (or Shift, for Insert) is
+# let go and pressed again: the second press makes no key event of a chord,
+# so only the game's check of the keys held at that moment can act on it.
+# Each act is a line of the log, where the chord in the other window of part
+# 1 left none.
 click "$wid" "$entry_x" "$entry_y"
-wait_other "clicks 2 focus 0" "a click in the game did not take the focus back" close
+wait_other "clicks 3 focus 0" "a click in the game did not take the focus back" chords
+paste="Input shortcut dispatched: Paste"
+copy="Input shortcut dispatched: Copy"
+expect_eq "pastes after Ctrl+V in the other window" "$(log_count "$run" "$paste")" 0
+modifier_again() { # modifier, key, log line, count of it wanted
+    xdotool keydown "$1" keydown "$2" sleep "$PRESS_HOLD" keyup "$1" sleep "$PRESS_HOLD" \
+        keydown "$1" sleep "$PRESS_HOLD" keyup "$1" keyup "$2" || fail "could not press $1+$2"
+    local start=$SECONDS start_cpu
+    start_cpu=$(program_cpu_ms)
+    while [ "$(log_count "$run" "$3")" -lt "$4" ]; do
+        settled_since "$start" "$start_cpu" &&
+            fail "$2 held with $1 pressed twice: the log has $(log_count "$run" "$3") of '$3', not $4"
+        sleep 0.1
+    done
+}
+modifier_again ctrl a "Input shortcut dispatched: Select All" 2
+modifier_again ctrl c "$copy" 2
+modifier_again ctrl v "$paste" 2
+modifier_again ctrl Insert "$copy" 4
+modifier_again shift Insert "$paste" 4
+
+# 5. Alt+F4 closes it.
 expect_clean_close "$run" "$wid" "$(time_left)"
 echo "focus_capture_test: passed"

@@ -341,16 +341,23 @@ END_SECS=8
 
 # Waits until the X window is gone or no longer shown, or the program ended.
 # A program that has settled twice over with its window still shown has let
-# the close request go: the test fails then, keeping what the window shows.
+# the close request go, and one that is stuck gets no processor time to
+# settle by: the test fails at the first of the two, or once ten settle times
+# have passed, keeping what the window shows.
 wait_window_gone() { # wid, seconds
-    local end=$((SECONDS + $2)) start=$SECONDS start_cpu
+    local end=$((SECONDS + $2)) start=$SECONDS start_cpu why=""
     start_cpu=$(program_cpu_ms)
     while [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; do
         xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
         if settled_since "$start" "$start_cpu" 2; then
+            why="the program having settled"
+        elif [ $((SECONDS - start)) -ge $((10 * SETTLE_SECS)) ]; then
+            why="the program having had $(($(program_cpu_ms) - start_cpu)) ms of processor time since"
+        fi
+        if [ -n "$why" ]; then
             mkdir -p "$PWD/wine-artifacts"
             import -window "$1" "$PWD/wine-artifacts/$TEST_NAME-not-closed.png" 2>/dev/null || true
-            fail "the window was still shown $((SECONDS - start)) s after a close request, the program having settled (image in $PWD/wine-artifacts)"
+            fail "the window was still shown $((SECONDS - start)) s after a close request, $why (image in $PWD/wine-artifacts)"
         fi
         [ "$SECONDS" -lt "$end" ] || fail "the window stayed $2 s after a close request"
         sleep 0.1
@@ -453,7 +460,8 @@ expect_first_frame_log() { # dir
 }
 
 wait_log_line() { # dir, text, seconds
-    local log="$1/Quorvex-Startup.log" end=$((SECONDS + $3))
+    local log="$1/Quorvex-Startup.log" end=$((SECONDS + $3)) start=$SECONDS start_cpu
+    start_cpu=$(running_cpu_ms)
     while :; do
         if [ -f "$log" ] && LC_ALL=C cut -c 21- "$log" | tr -d '\r' | grep -qxF -- "$2"; then
             return 0
@@ -461,6 +469,8 @@ wait_log_line() { # dir, text, seconds
         if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
             ended_before "the log showed '$2'"
         fi
+        [ "$start_cpu" -lt 0 ] || ! stuck_since "$start" "$start_cpu" ||
+            fail "the log did not show '$2' in $((SECONDS - start)) s, the program being stuck"
         [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done
@@ -474,9 +484,12 @@ log_count() { # dir, text
 }
 
 wait_log_count() { # dir, text, count, seconds
-    local end=$((SECONDS + $4))
+    local end=$((SECONDS + $4)) start=$SECONDS start_cpu
+    start_cpu=$(running_cpu_ms)
     while :; do
         [ "$(log_count "$1" "$2")" -ge "$3" ] && return 0
+        [ "$start_cpu" -lt 0 ] || ! stuck_since "$start" "$start_cpu" ||
+            fail "the log showed '$2' $(log_count "$1" "$2") of $3 times in $((SECONDS - start)) s, the program being stuck"
         [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done

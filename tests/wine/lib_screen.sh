@@ -22,6 +22,8 @@
 #   status_top                         the first window row of the status line
 #   settled_since START CPU [TIMES]    the program has settled since SECONDS was
 #                                      START and program_cpu_ms CPU
+#   stuck_since START CPU              ... or has had next to no processor time
+#                                      for ten settle times: it is stuck
 #   expect_splash WID                  the window shows a composed splash frame
 #                                      pixel for pixel; prints the caret phases
 #                                      seen ("on", "off")
@@ -64,6 +66,8 @@ client_area_of() { # wid; prints the client area's window id, or nothing
 # Wine made just before a moment later).
 wait_window() { # title, seconds; prints the id of the window's client area
     local title=$1 secs=$2 wid="" found="" end=$((SECONDS + $2)) drawn="" drawn_cpu=0
+    local start=$SECONDS start_cpu
+    start_cpu=$(running_cpu_ms)
     while [ "$SECONDS" -lt "$end" ]; do
         for wid in $(xdotool search --name "^${title}\$" 2>/dev/null); do
             found=$(client_area_of "$wid")
@@ -76,6 +80,18 @@ wait_window() { # title, seconds; prints the id of the window's client area
         done
         if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
             ended_before "a window titled '$title' appeared"
+        fi
+        [ "$start_cpu" -lt 0 ] || ! stuck_since "$start" "$start_cpu" ||
+            fail "no window titled '$title' after $((SECONDS - start)) s, the program being stuck"
+        # A program that drew its first frame and settled with no window of
+        # that title has titled its window otherwise.
+        if [ -z "$wid" ] && [ -z "$drawn" ] && drew_first_frame; then
+            drawn=$SECONDS drawn_cpu=$(program_cpu_ms)
+        fi
+        if [ -z "$wid" ] && [ -n "$drawn" ] && settled_since "$drawn" "$drawn_cpu"; then
+            local titles="" w
+            for w in $(program_windows); do titles+=" '$(xdotool getwindowname "$w" 2>/dev/null || true)'"; done
+            fail "no window titled '$title' $((SECONDS - drawn)) s after the program's first frame; its windows are titled$titles"
         fi
         sleep 0.2
     done
@@ -135,6 +151,22 @@ settled_since() { # start, cpu, [times]
     local times=${3:-1}
     [ $((SECONDS - $1)) -ge $((SETTLE_SECS * times)) ] &&
         [ $(($(program_cpu_ms) - $2)) -ge $((SETTLE_CPU_MS * times)) ]
+}
+
+# Whether the program is stuck since a wait began at SECONDS START, when it
+# had had CPU milliseconds: ten settle times have passed in which it had less
+# processor time than one settle asks for. A program that starts, draws or
+# waits for input runs its loop and has far more; a blocked one has none, and
+# never settles.
+stuck_since() { # start, cpu
+    [ $((SECONDS - $1)) -ge $((10 * SETTLE_SECS)) ] &&
+        [ $(($(program_cpu_ms) - $2)) -lt "$SETTLE_CPU_MS" ]
+}
+
+# The processor time of the started program when it runs, else -1: a wait
+# that may begin before the program or after its end then skips stuck_since.
+running_cpu_ms() {
+    if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then program_cpu_ms; else echo -1; fi
 }
 
 # Watches the started program's window with frame_watch.py for at most SECS
