@@ -5,8 +5,8 @@
 # typing as before; a drag in the transcript let go below the window ends
 # there, and the selection no longer follows the pointer; after a click in the
 # game the other window gets its own clicks, so the game holds no mouse
-# capture once its buttons are up, and the right button opens the context
-# menu as it goes down; a clipboard chord acts again when its key
+# capture once its buttons are up, whichever they are, and the right button
+# opens the context menu as it goes down; a clipboard chord acts again when its key
 # stays down and Ctrl, or Shift, is pressed once more; and Alt+F4 closes the
 # game. Frames are
 # matched against those the native frame composer makes from the same input.
@@ -120,13 +120,21 @@ xdotool mouseup 3 || fail "could not let the right button go"
 let_game_settle
 click_other 3 "the other window did not get a click after the game's context menu" menu-capture
 
+# The middle button, which the shipped microcode leaves unbound, lets the
+# capture go as well.
+xdotool mousemove --window "$wid" "$menu_x" "$menu_y" sleep "$HOLD" mousedown 2 sleep "$PRESS_HOLD" \
+    mouseup 2 || fail "could not click the middle button"
+wait_other "clicks 3 focus 0" "a middle click in the game did not take the focus back" middle-start
+let_game_settle
+click_other 4 "the other window did not get a click after the game's middle click" middle-capture
+
 # 4. Back in the game, a chord key held while Ctrl (or Shift, for Insert) is
 # let go and pressed again: the second press makes no key event of a chord,
 # so only the game's check of the keys held at that moment can act on it.
 # Each act is a line of the log, where the chord in the other window of part
 # 1 left none.
 click "$wid" "$entry_x" "$entry_y"
-wait_other "clicks 3 focus 0" "a click in the game did not take the focus back" chords
+wait_other "clicks 4 focus 0" "a click in the game did not take the focus back" chords
 paste="Input shortcut dispatched: Paste"
 copy="Input shortcut dispatched: Copy"
 expect_eq "pastes after Ctrl+V in the other window" "$(log_count "$run" "$paste")" 0
