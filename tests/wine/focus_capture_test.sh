@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # A program under Wine (the x86-64 quorvex-software.exe unless told otherwise)
-# beside a second window, as a player goes between them: Ctrl held in the game
-# and let go in the other window, with a chord pressed there, leaves the game
-# typing as before; a drag in the transcript let go below the window ends
-# there, and the selection no longer follows the pointer; after a click in the
-# game the other window gets its own clicks, so the game holds no mouse
-# capture once its buttons are up, whichever they are, and the right button
-# opens the context menu as it goes down; a clipboard chord acts again when its key
-# stays down and Ctrl, or Shift, is pressed once more; and Alt+F4 closes the
-# game. Frames are
-# matched against those the native frame composer makes from the same input.
+# beside a second window, as a player goes between them:
+# 1. Ctrl held in the game and let go in the other window, with a chord
+#    pressed there, leaves the game typing as before;
+# 2. a drag in the transcript, whose selection follows the pointer, let go
+#    below the window ends there: the selection no longer follows;
+# 3. after a press and release of any button in the game the other window
+#    gets its own clicks, so the game holds no mouse capture once its buttons
+#    are up; the right button opens the context menu as it goes down;
+# 4. a clipboard chord acts again when its key stays down and Ctrl, or Shift,
+#    is pressed once more;
+# 5. Alt+F4 closes the game.
+# Frames are matched against those the native frame composer makes from the
+# same input.
 # ctest-timeout: 600
 source "$(dirname "$0")/lib.sh"
 wine_setup
@@ -55,7 +58,7 @@ read -r _ other_x other_y _ <"$state"
 # What the other window has had: "clicks N focus F". It is waited for until
 # it comes or the game has settled, each time over.
 other_state() { sed 's/^ready [0-9-]* [0-9-]* //' "$state"; }
-wait_other() { # state wanted, what did not happen
+wait_other() { # state wanted, what did not happen, name of the screenshot
     local start=$SECONDS start_cpu
     start_cpu=$(program_cpu_ms)
     while [ "$(other_state)" != "$1" ]; do
