@@ -3,7 +3,7 @@
 # quorvex-software.exe unless told otherwise). On AZERTY the key labelled A
 # sits where QWERTY has Q. Ctrl with it selects all every time, however
 # briefly it is pressed, so Ctrl+A, Ctrl+C copies the command line twice in a
-# row; and Ctrl+V pastes.
+# row; and Ctrl+V pastes. Shift let go before Alt, as Alt+Shift is, is let go.
 # ctest-timeout: 600
 source "$(dirname "$0")/lib.sh"
 wine_setup
@@ -32,6 +32,16 @@ for round in 1 2; do
 done
 press "$wid" ctrl+v
 expect_eq "the line after End and Ctrl+V" "$(command_line "$run" "$wid")" hellohello
+
+# Shift let go while Alt is still down, as in Alt+Shift, the chord that
+# switches layouts on Windows: Shift is up again, so Left moves the caret
+# and selects nothing.
+press "$wid" End
+xdotool keydown shift sleep "$HOLD" keydown alt sleep "$HOLD" keyup shift sleep "$HOLD" keyup alt ||
+    fail "could not press Alt+Shift"
+press "$wid" Left Left
+xdotool type X || fail "could not type"
+expect_eq "the line after End, Alt+Shift, Left, Left and X" "$(command_line "$run" "$wid")" hellohelXlo
 
 expect_clean_close "$run" "$wid" "$(time_left)"
 echo "layout_test: $PROGRAM passed"
