@@ -21,6 +21,7 @@ add_executable(compose_frames ${CMAKE_SOURCE_DIR}/tools/compose_frames.cpp)
 target_link_libraries(compose_frames
                       PRIVATE "$<LINK_GROUP:RESCAN,quorvex_software_backend,quorvex_shared>"
                               Threads::Threads)
+target_include_directories(compose_frames PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 
 # The native test programs share a main that keeps each process's temporary
 # files in one private folder and removes it at the end. Under ctest that

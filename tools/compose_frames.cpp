@@ -22,6 +22,7 @@
 #include "core/startup_log.h"
 #include "core/text_file_lines.h"
 #include "core/transcript.h"
+#include "framebuffer_ppm.h"
 #include "graphics/graphics_backend_state.h"
 #include "graphics/graphics_commands.h"
 #include "input/input_bindings.h"
@@ -40,19 +41,6 @@
 
 namespace {
 
-bool writePpm(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    std::fprintf(f, "P6\n%d %d\n255\n", GraphicsWindowWidth, GraphicsWindowHeight);
-    for (uint32_t p : graphics.framebuffer) {
-        const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16),
-                                      static_cast<unsigned char>(p >> 8),
-                                      static_cast<unsigned char>(p)};
-        std::fwrite(rgb, 1, 3, f);
-    }
-    return std::fclose(f) == 0;
-}
-
 // Composes and presents the frame for a seconds-counter reading, then saves it.
 bool composeAt(double now, const std::string& path, std::string& why) {
     composeGameFrame(now);
@@ -61,7 +49,7 @@ bool composeAt(double now, const std::string& path, std::string& why) {
         why = "frame fault " + std::to_string(getGraphicsFault()) + ": " + getBackendMessage();
         return false;
     }
-    if (!writePpm(path)) {
+    if (!writeFramebufferPpm(path)) {
         why = "cannot write " + path;
         return false;
     }

@@ -58,16 +58,11 @@ read -r _ other_x other_y _ <"$state"
 # What the other window has had: "clicks N focus F". It is waited for until
 # it comes or the game has settled, each time over.
 other_state() { sed 's/^ready [0-9-]* [0-9-]* //' "$state"; }
+other_state_is() { [ "$(other_state)" = "$1" ]; }
 wait_other() { # state wanted, what did not happen, name of the screenshot
-    local start=$SECONDS start_cpu
-    start_cpu=$(program_cpu_ms)
-    while [ "$(other_state)" != "$1" ]; do
-        if settled_since "$start" "$start_cpu"; then
-            screenshot "$wid" "$PWD/wine-artifacts/$TEST_NAME-$3.png"
-            fail "$2: the other window has '$(other_state)', not '$1' (image in $PWD/wine-artifacts)"
-        fi
-        sleep 0.1
-    done
+    settle_until other_state_is "$1" && return 0
+    screenshot "$wid" "$PWD/wine-artifacts/$TEST_NAME-$3.png"
+    fail "$2: the other window has '$(other_state)', not '$1' (image in $PWD/wine-artifacts)"
 }
 mkdir -p "$PWD/wine-artifacts"
 # The game lets its capture go only once its window thread has taken the
@@ -75,9 +70,7 @@ mkdir -p "$PWD/wine-artifacts"
 # woken late on a busy machine is given that time before a click elsewhere,
 # as a player's second click comes later than a script's.
 let_game_settle() {
-    local start=$SECONDS start_cpu
-    start_cpu=$(program_cpu_ms)
-    until settled_since "$start" "$start_cpu"; do sleep 0.1; done
+    settle_until false || true
 }
 click_other() { # clicks wanted, what did not happen, name
     xdotool mousemove $((other_x + 120)) $((other_y + 100)) sleep "$HOLD" mousedown 1 \
@@ -144,13 +137,11 @@ expect_eq "pastes after Ctrl+V in the other window" "$(log_count "$run" "$paste"
 modifier_again() { # modifier, key, log line, count of it wanted
     xdotool keydown "$1" keydown "$2" sleep "$PRESS_HOLD" keyup "$1" sleep "$PRESS_HOLD" \
         keydown "$1" sleep "$PRESS_HOLD" keyup "$1" keyup "$2" || fail "could not press $1+$2"
-    local start=$SECONDS start_cpu
-    start_cpu=$(program_cpu_ms)
-    while [ "$(log_count "$run" "$3")" -lt "$4" ]; do
-        settled_since "$start" "$start_cpu" &&
-            fail "$2 held with $1 pressed twice: the log has $(log_count "$run" "$3") of '$3', not $4"
-        sleep 0.1
-    done
+    settle_until logged_at_least "$3" "$4" ||
+        fail "$2 held with $1 pressed twice: the log has $(log_count "$run" "$3") of '$3', not $4"
+}
+logged_at_least() { # line, count
+    [ "$(log_count "$run" "$1")" -ge "$2" ]
 }
 modifier_again ctrl a "Input shortcut dispatched: Select All" 2
 modifier_again ctrl c "$copy" 2

@@ -35,7 +35,8 @@
 #   close_and_wait WID SECS            a close request, then the wait for the
 #                                      program's end; sets APP_RC
 #   wait_window_gone WID SECS          waits until the window is no longer shown;
-#                                      fails once the program has settled with it
+#                                      fails once the program has settled with
+#                                      it, or is stuck
 #   drew_first_frame                   the started program logged its first frame
 #   stop_program                       ends it (close request first, then kill)
 #   log_messages DIR                   the start-up log's messages, one a line,
@@ -342,17 +343,17 @@ END_SECS=8
 # Waits until the X window is gone or no longer shown, or the program ended.
 # A program that has settled twice over with its window still shown has let
 # the close request go, and one that is stuck gets no processor time to
-# settle by: the test fails at the first of the two, or once ten settle times
-# have passed, keeping what the window shows.
+# settle by: the test fails at the first of the two, keeping what the window
+# shows.
 wait_window_gone() { # wid, seconds
     local end=$((SECONDS + $2)) start=$SECONDS start_cpu why=""
-    start_cpu=$(program_cpu_ms)
+    start_cpu=$(running_cpu_ms)
     while [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; do
         xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
         if settled_since "$start" "$start_cpu" 2; then
             why="the program having settled"
-        elif [ $((SECONDS - start)) -ge $((10 * SETTLE_SECS)) ]; then
-            why="the program having had $(($(program_cpu_ms) - start_cpu)) ms of processor time since"
+        elif stuck_since "$start" "$start_cpu"; then
+            why="the program being stuck"
         fi
         if [ -n "$why" ]; then
             mkdir -p "$PWD/wine-artifacts"
@@ -469,7 +470,7 @@ wait_log_line() { # dir, text, seconds
         if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
             ended_before "the log showed '$2'"
         fi
-        [ "$start_cpu" -lt 0 ] || ! stuck_since "$start" "$start_cpu" ||
+        ! stuck_since "$start" "$start_cpu" ||
             fail "the log did not show '$2' in $((SECONDS - start)) s, the program being stuck"
         [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
@@ -488,7 +489,7 @@ wait_log_count() { # dir, text, count, seconds
     start_cpu=$(running_cpu_ms)
     while :; do
         [ "$(log_count "$1" "$2")" -ge "$3" ] && return 0
-        [ "$start_cpu" -lt 0 ] || ! stuck_since "$start" "$start_cpu" ||
+        ! stuck_since "$start" "$start_cpu" ||
             fail "the log showed '$2' $(log_count "$1" "$2") of $3 times in $((SECONDS - start)) s, the program being stuck"
         [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1

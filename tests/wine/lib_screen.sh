@@ -24,6 +24,8 @@
 #                                      START and program_cpu_ms CPU
 #   stuck_since START CPU              ... or has had next to no processor time
 #                                      for ten settle times: it is stuck
+#   settle_until COMMAND...            runs COMMAND until it succeeds, or
+#                                      returns 1 once the program has settled
 #   expect_splash WID                  the window shows a composed splash frame
 #                                      pixel for pixel; prints the caret phases
 #                                      seen ("on", "off")
@@ -66,30 +68,29 @@ client_area_of() { # wid; prints the client area's window id, or nothing
 # Wine made just before a moment later).
 wait_window() { # title, seconds; prints the id of the window's client area
     local title=$1 secs=$2 wid="" found="" end=$((SECONDS + $2)) drawn="" drawn_cpu=0
-    local start=$SECONDS start_cpu
+    local start=$SECONDS start_cpu settled titles w
     start_cpu=$(running_cpu_ms)
     while [ "$SECONDS" -lt "$end" ]; do
+        if [ -z "$drawn" ] && drew_first_frame; then
+            drawn=$SECONDS drawn_cpu=$(program_cpu_ms)
+        fi
+        settled=""
+        [ -n "$drawn" ] && settled_since "$drawn" "$drawn_cpu" && settled=1
         for wid in $(xdotool search --name "^${title}\$" 2>/dev/null); do
             found=$(client_area_of "$wid")
             [ -n "$found" ] && { printf '%s\n' "$found"; return 0; }
-            if [ -z "$drawn" ] && drew_first_frame; then
-                drawn=$SECONDS drawn_cpu=$(program_cpu_ms)
-            fi
-            [ -z "$drawn" ] || ! settled_since "$drawn" "$drawn_cpu" ||
+            [ -z "$settled" ] ||
                 fail "the window titled '$title' has no $CLIENT_SIZE client area $((SECONDS - drawn)) s after the program's first frame: $(xwininfo -tree -id "$wid")"
         done
         if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
             ended_before "a window titled '$title' appeared"
         fi
-        [ "$start_cpu" -lt 0 ] || ! stuck_since "$start" "$start_cpu" ||
+        ! stuck_since "$start" "$start_cpu" ||
             fail "no window titled '$title' after $((SECONDS - start)) s, the program being stuck"
         # A program that drew its first frame and settled with no window of
         # that title has titled its window otherwise.
-        if [ -z "$wid" ] && [ -z "$drawn" ] && drew_first_frame; then
-            drawn=$SECONDS drawn_cpu=$(program_cpu_ms)
-        fi
-        if [ -z "$wid" ] && [ -n "$drawn" ] && settled_since "$drawn" "$drawn_cpu"; then
-            local titles="" w
+        if [ -n "$settled" ]; then
+            titles=""
             for w in $(program_windows); do titles+=" '$(xdotool getwindowname "$w" 2>/dev/null || true)'"; done
             fail "no window titled '$title' $((SECONDS - drawn)) s after the program's first frame; its windows are titled$titles"
         fi
@@ -157,10 +158,21 @@ settled_since() { # start, cpu, [times]
 # had had CPU milliseconds: ten settle times have passed in which it had less
 # processor time than one settle asks for. A program that starts, draws or
 # waits for input runs its loop and has far more; a blocked one has none, and
-# never settles.
+# never settles. A CPU of -1 (no program ran at the start) is never stuck.
 stuck_since() { # start, cpu
-    [ $((SECONDS - $1)) -ge $((10 * SETTLE_SECS)) ] &&
+    [ "$2" -ge 0 ] && [ $((SECONDS - $1)) -ge $((10 * SETTLE_SECS)) ] &&
         [ $(($(program_cpu_ms) - $2)) -lt "$SETTLE_CPU_MS" ]
+}
+
+# Runs COMMAND until it succeeds; returns 1 once the program has settled
+# without that.
+settle_until() { # command...
+    local start=$SECONDS start_cpu
+    start_cpu=$(program_cpu_ms)
+    until "$@"; do
+        settled_since "$start" "$start_cpu" && return 1
+        sleep 0.1
+    done
 }
 
 # The processor time of the started program when it runs, else -1: a wait

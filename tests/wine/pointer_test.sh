@@ -54,13 +54,9 @@ expect_frame "$wid" typed
 # The pointer over the window is the arrow; Wine sets it once the pointer
 # moves in, so it is read until it is or the program has settled.
 xdotool mousemove --window "$wid" 400 300 || fail "could not move the pointer"
-start=$SECONDS start_cpu=$(program_cpu_ms)
-seen=$(x_cursor)
-while [ "$seen" != "$arrow" ] && ! settled_since "$start" "$start_cpu"; do
-    sleep 0.2
+cursor_is_arrow() { [ "$(x_cursor)" = "$arrow" ]; }
+if ! settle_until cursor_is_arrow; then
     seen=$(x_cursor)
-done
-if [ "$seen" != "$arrow" ]; then
     mkdir -p "$PWD/wine-artifacts"
     x_cursor --ppm "$PWD/wine-artifacts/$TEST_NAME-cursor.ppm" >/dev/null
     fail "the pointer over the window is not the arrow: got $seen, the arrow is $arrow (image in $PWD/wine-artifacts)"

@@ -87,8 +87,9 @@ done
 
 # SDL does not batch the draws of a renderer chosen by index, as the D3D11
 # program's is, unless SDL_RENDER_BATCHING asks for it; so the program sets it
-# to 1 where the user left it unset, and leaves the user's own value alone. Both the process block and the C
-# runtime's copy hold what SDL is to see by its first call.
+# to 1 where the user left it unset, and leaves the user's own value alone.
+# Both the process block and the C runtime's copy hold what SDL is to see by
+# its first call.
 expect_batching() { # case, value the library saw
     expect_eq "$1: SDL_RENDER_BATCHING at the first call into SDL" \
         "$(cat "$run/$report" 2>/dev/null)" $'GetEnvironmentVariableA '"$2"$'\ngetenv '"$2"

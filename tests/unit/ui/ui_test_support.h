@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/game_state.h"
+#include "framebuffer_ppm.h"
 #include "graphics/graphics_backend_state.h"
 #include "graphics/graphics_commands.h"
 #include "ui/font_metrics.h"
@@ -186,16 +187,7 @@ inline uint32_t pixel(int32_t x, int32_t y) {
 inline void dumpFramebuffer(const std::string& name) {
     const char* dir = std::getenv("QUORVEX_FRAME_DUMP");
     if (!dir || !*dir) return;
-    FILE* f = std::fopen((std::string(dir) + "/" + name + ".ppm").c_str(), "wb");
-    if (!f) return;
-    std::fprintf(f, "P6\n%d %d\n255\n", WindowWidth, WindowHeight);
-    for (uint32_t p : graphics.framebuffer) {
-        const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16),
-                                      static_cast<unsigned char>(p >> 8),
-                                      static_cast<unsigned char>(p)};
-        std::fwrite(rgb, 1, 3, f);
-    }
-    std::fclose(f);
+    writeFramebufferPpm(std::string(dir) + "/" + name + ".ppm");
 }
 
 } // namespace uitest
