@@ -50,7 +50,9 @@ constexpr int OtherWidth = 240, OtherHeight = 200;
 constexpr int OtherLeft = 1000, OtherTop = 100;
 constexpr UINT_PTR LifeTimer = 1;
 
-// What the other window reports, and where.
+// What the other window reports, and where. The file stays unnamed until the
+// window's place is known, so that the messages of its showing, which come
+// before, never report it at (0, 0).
 struct OtherWindowState {
     std::wstring file;
     POINT origin;
@@ -60,6 +62,7 @@ struct OtherWindowState {
 OtherWindowState other;
 
 bool reportOther() {
+    if (other.file.empty()) return true;
     return writeWhole(other.file, "ready " + std::to_string(other.origin.x) + " " +
                                       std::to_string(other.origin.y) + " clicks " +
                                       std::to_string(other.clicks) + " focus " +
@@ -179,7 +182,6 @@ int showArrow(const std::wstring& ready, unsigned seconds) {
 }
 
 int showOther(const std::wstring& state, unsigned seconds) {
-    other.file = state;
     HWND window = showWindow(
         {OtherTitle, OtherClass, otherProcedure, OtherLeft, OtherTop, OtherWidth, OtherHeight},
         seconds);
@@ -187,6 +189,7 @@ int showOther(const std::wstring& state, unsigned seconds) {
     other.origin = {0, 0};
     ClientToScreen(window, &other.origin);
     other.focused = GetFocus() == window;
+    other.file = state;
     if (!reportOther()) return 2;
     return runWindow();
 }
