@@ -115,6 +115,7 @@ launch_program_once() { # dir, exe, command...
     APP_STARTED=$SECONDS
     (cd "${LAUNCH_CWD:-$dir}" && exec "$@") >>"$WORK/program.out" 2>&1 &
     APP_PID=$!
+    APP_TAG=$(process_tag "$APP_PID") || APP_TAG=""
     end=$((SECONDS + $(time_left))) polls=0
     while kill -0 "$APP_PID" 2>/dev/null; do
         [ "$(file_size "$dir/Quorvex-Startup.log")" -gt "$log_size" ] && return 0
@@ -371,21 +372,33 @@ drew_first_frame() {
         tr -d '\r' | grep -q ' Initial frame rendered successfully$'
 }
 
+# A process ended may have given its pid to another test's new one on a busy
+# machine, before the close request's wait is over: so only the processes that
+# still carry the tags (process_tag) they had when found are signalled.
 stop_program() { # close request first, then kill
     [ -n "$APP_PID" ] || return 0
     if kill -0 "$APP_PID" 2>/dev/null; then
-        local wid i pid
+        local wid i pid tags=("$APP_TAG")
         for wid in $(program_windows); do
             xdotool windowfocus --sync "$wid" 2>/dev/null && xdotool key alt+F4 2>/dev/null || true
         done
         for i in $(seq 1 30); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-        pid=$(running_program_pid)
-        kill "$APP_PID" $pid 2>/dev/null || true
+        for pid in $(running_program_pid); do tags+=("$(process_tag "$pid")"); done
+        signal_tagged TERM "${tags[@]}"
         sleep 0.5
-        kill -9 "$APP_PID" $pid 2>/dev/null || true
+        signal_tagged KILL "${tags[@]}"
     fi
     wait "$APP_PID" 2>/dev/null || true
     APP_PID=""
+}
+
+signal_tagged() { # signal, tag...
+    local signal=$1 tag
+    shift
+    for tag in "$@"; do
+        [ -n "$tag" ] && [ "$(process_tag "${tag%% *}")" == "$tag" ] && kill -"$signal" "${tag%% *}" 2>/dev/null
+    done
+    return 0
 }
 
 # The log's messages without date and time, after checking that every line is
